@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+
+using namespace platform;
+
+TEST(Clock, CivilArithmeticBothWays) {
+  struct Case {
+    int y, mo, d, h, mi, s;
+    std::int64_t secs;
+  } cases[] = {
+      {1970, 1, 1, 0, 0, 0, 0},
+      {1970, 1, 1, 23, 59, 59, 86399},
+      {2000, 2, 29, 12, 0, 0, 951825600},
+      {2038, 1, 19, 3, 14, 8, 2147483648LL},  // past 32 bits
+      {1969, 12, 31, 23, 59, 59, -1},
+      {2100, 3, 1, 0, 0, 0, 4107542400LL},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SecondsFromParts(c.y, c.mo, c.d, c.h, c.mi, c.s), c.secs);
+    DateParts p = PartsFromSeconds(c.secs);
+    EXPECT_EQ(p.year, c.y);
+    EXPECT_EQ(p.month, c.mo);
+    EXPECT_EQ(p.day, c.d);
+    EXPECT_EQ(p.hour, c.h);
+    EXPECT_EQ(p.minute, c.mi);
+    EXPECT_EQ(p.second, c.s);
+  }
+  EXPECT_EQ(PartsFromSeconds(0).weekday, 4);  // Thursday
+}
+
+TEST(Clock, ParsesDateTexts) {
+  EXPECT_EQ(ParseDateTime("1970/1/1 00:00:00"), 0);
+  EXPECT_EQ(ParseDateTime("2004/05/06 07:08:09"), SecondsFromParts(2004, 5, 6, 7, 8, 9));
+  EXPECT_EQ(ParseDateTime("2004-05-06"), SecondsFromParts(2004, 5, 6, 0, 0, 0));
+  EXPECT_EQ(ParseDateTime("2004/5/6 7:08"), SecondsFromParts(2004, 5, 6, 7, 8, 0));
+  for (const char* bad : {"", "2004/02/30 00:00:00", "2004/13/01", "abc", "2004/01/01 24:00:00",
+                          "2004/01/01 00:00:00x"})
+    EXPECT_FALSE(ParseDateTime(bad).has_value()) << bad;
+}
+
+TEST(Clock, NowCanBeFixed) {
+  SetNowForTest(12345);
+  EXPECT_EQ(NowSeconds(), 12345);
+  SetNowForTest(std::nullopt);
+  EXPECT_GT(NowSeconds(), 1700000000);
+}

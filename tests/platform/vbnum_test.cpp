@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "platform/vbnum.h"
+
+using namespace platform;
+
+TEST(VbNum, DivisionModAndRounding) {
+  EXPECT_EQ(IntDiv(7, 2), 3);
+  EXPECT_EQ(IntDiv(-7, 2), -3);
+  EXPECT_EQ(Mod(-7, 3), -1);
+  EXPECT_EQ(Mod(7, -3), 1);
+  EXPECT_EQ(RoundToInt(0.5), 0);
+  EXPECT_EQ(RoundToInt(1.5), 2);
+  EXPECT_EQ(RoundToInt(2.5), 2);
+  EXPECT_EQ(RoundToInt(-2.5), -2);
+  EXPECT_EQ(RoundToInt(-3.5), -4);
+  EXPECT_EQ(RoundToInt(2.6), 3);
+  EXPECT_EQ(IntPart(-0.5), -1);
+  EXPECT_EQ(IntPart(1.9), 1);
+  EXPECT_EQ(FixPart(-1.9), -1);
+}
+
+TEST(VbNum, SixteenBitRange) {
+  EXPECT_TRUE(FitsInt16(std::int64_t{-32768}));
+  EXPECT_FALSE(FitsInt16(std::int64_t{32768}));
+  EXPECT_EQ(ToInt16(32767.4), 32767);
+  EXPECT_FALSE(ToInt16(32767.5).has_value());  // rounds to 32768
+  EXPECT_EQ(ToInt16(-32768.5), -32768);        // half to even
+  EXPECT_FALSE(ToInt16(std::nan("")).has_value());
+}
+
+TEST(VbNum, StrictNumericTexts) {
+  for (const char* ok : {"0", "12", "-3", "+4", " 5 ", "1.5", ".5", "5.", "1e3", "-2.5E-2"})
+    EXPECT_TRUE(IsNumericText(ok)) << ok;
+  for (const char* bad : {"", " ", "-", ".", "1,000", "0x10", "&H10", "12a", "1e", "1.2.3", "--1"})
+    EXPECT_FALSE(IsNumericText(bad)) << bad;
+  EXPECT_EQ(TextToInt16("2.5"), 2);
+  EXPECT_EQ(TextToInt16("3.5"), 4);
+  EXPECT_FALSE(TextToInt16("40000").has_value());
+  EXPECT_EQ(TextToInt32("40000"), 40000);
+}
+
+TEST(VbNum, DoubleTexts) {
+  EXPECT_EQ(DoubleText(0), "0");
+  EXPECT_EQ(DoubleText(1.5), "1.5");
+  EXPECT_EQ(DoubleText(-3), "-3");
+  EXPECT_EQ(DoubleText(0.1), "0.1");
+  EXPECT_EQ(DoubleText(100), "100");
+  EXPECT_EQ(DoubleText(1.0 / 3), "0.333333333333333");
+}
