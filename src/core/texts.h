@@ -1,0 +1,24 @@
+#pragma once
+// Date and value texts shared by every view.
+#include <QString>
+#include <cstdint>
+#include <string>
+
+namespace core {
+
+// base date text + seconds, in the current date format.
+QString GetDateTextFromSeconds(std::int32_t seconds, const QString& baseDate);
+// A date and time text in the current date format.
+QString GetDateText(const QString& dateTime);
+// Seconds since 1970 in the current date format (the common case of the two
+// above, without going through a text).
+QString DateTextOfSeconds(std::int64_t seconds);
+
+QString FormatValue(std::int16_t raw, std::int16_t decimals, std::int16_t inputType);
+QString FormatTextValue(const QString& valueText, std::int16_t decimals, std::int16_t inputType);
+QString GetFormatText(double value, std::int16_t channelNo);
+bool FuncIsDigits(const QString& text);
+QString GetOnOffText(std::int16_t flag);
+std::int16_t GetEventKindNo(const QString& kindName);
+
+}  // namespace core
