@@ -1,0 +1,80 @@
+#include "core/startup.h"
+
+#include <string>
+
+#include "core/settings.h"
+#include "core/uitext.h"
+#include "platform/vbnum.h"
+
+namespace core {
+
+void ResetStartupState() {
+  WinCaptions.fill(QString());
+  TotalItemNames.fill(QString());
+  DivTable = kDivSteps;
+  PrnDataLine = PrnWakuLine = PrnMasuLine = PrnScaleLine = 1;
+  PrnPall = PrnDay = PrnHour = PrnMin = PrnPage = PrnCursorMode = 0;
+  DateFormat = 1;
+  DecimalSep = u'.';
+  ListSep = u',';
+  DateTypeMenuCheckHook = nullptr;
+  TrendDirectionMenuHook = nullptr;
+}
+
+void subMainInit() {
+  // Entry 4 repeats entry 3 on purpose: totalizer kinds 4 and 5 share a caption.
+  static constexpr int kCaptionIds[7] = {19201, 19203, 19202, 19204, 19204, 19205, 19206};
+  for (int i = 0; i < 7; ++i) WinCaptions[i] = UiText(kCaptionIds[i]);
+  for (int i = 0; i < 3; ++i) TotalItemNames[i] = UiText(19214 + i);
+  DivTable = kDivSteps;
+
+  PrnDataLine = PrnWakuLine = PrnMasuLine = PrnScaleLine = 1;
+  PrnPall = PrnDay = PrnHour = PrnMin = PrnPage = PrnCursorMode = 0;
+
+  // A missing or non-numeric key keeps the value set just above, so an
+  // incomplete settings file never stops the start.
+  struct Key {
+    const char* name;
+    std::int16_t* var;
+  };
+  const Key keys[10] = {{"DLINE", &PrnDataLine}, {"WLINE", &PrnWakuLine}, {"MLINE", &PrnMasuLine},
+                        {"SLINE", &PrnScaleLine}, {"PALL", &PrnPall},     {"DAY", &PrnDay},
+                        {"HOR", &PrnHour},        {"MIN", &PrnMin},       {"PAG", &PrnPage},
+                        {"CURSOR", &PrnCursorMode}};
+  for (const Key& k : keys) {
+    if (auto v = platform::TextToInt16(GetIniString(k.name, "PRINT", IniPath()))) *k.var = *v;
+  }
+}
+
+std::int16_t subDateTypeRead() {
+  const std::string text = GetIniString("HYOUJINUM", "DATETYPE", IniPath());
+  if (text == "ERROR") {
+    DateFormat = 1;
+    return 0;
+  }
+  auto v = platform::ParseNumber(text);
+  if (!v) return -1;
+  const double r = platform::RoundHalfEven(*v);
+  if (r < 0 || r > 255) return -1;
+  // 0 or 6..255 would leave every date blank and no format checked; show
+  // format 1 instead. The file is not rewritten until the user picks one.
+  DateFormat = r >= 1 && r <= 5 ? static_cast<std::uint8_t>(r) : 1;
+  return 0;
+}
+
+std::int16_t subDateTypeWrite() {
+  return FuncIniWrite(std::to_string(DateFormat), "HYOUJINUM", "DATETYPE", IniPath()) ? 0 : -1;
+}
+
+void subDateTypeMenuCheck() {
+  if (DateFormat >= 1 && DateFormat <= 5 && DateTypeMenuCheckHook) DateTypeMenuCheckHook(DateFormat);
+}
+
+void subTrendDirectionInit() {
+  const bool vertical = GetIniString("DIRECTION", "TREND", IniPath()) == "Ver";
+  FuncIniWrite(vertical ? "Ver" : "Hori", "DIRECTION", "TREND", IniPath());
+  TrendHorizontal = !vertical;
+  if (TrendDirectionMenuHook) TrendDirectionMenuHook(TrendHorizontal);
+}
+
+}  // namespace core
