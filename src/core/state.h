@@ -102,14 +102,18 @@ constexpr std::int16_t kRecFormatText = 0;
 constexpr std::int16_t kRecFormatTextDi = 1;
 constexpr std::int16_t kRecFormatBinary = 2;
 
+// Groups 1..8 use places 1..10; group 9 holds every channel, so the per-pen
+// arrays reach 1..kMaxChannels.
+constexpr int kMaxPens = kMaxChannels;
+
 struct DispGroupRec {
-  std::array<std::int16_t, 11> GrpCh{};    // 1..10
-  std::array<std::int16_t, 11> GrpPos{};   // 1..10
+  std::array<std::int16_t, kMaxPens + 1> GrpCh{};
+  std::array<std::int16_t, kMaxPens + 1> GrpPos{};
   std::int16_t GrpCount = 0;
-  std::array<std::int16_t, 11> PenSpan{};
-  std::array<std::int16_t, 11> PenBase{};
-  std::array<std::string, 11> PenColor{};
-  std::array<bool, 11> PenShown{};
+  std::array<std::int16_t, kMaxPens + 1> PenSpan{};
+  std::array<std::int16_t, kMaxPens + 1> PenBase{};
+  std::array<std::string, kMaxPens + 1> PenColor{};
+  std::array<bool, kMaxPens + 1> PenShown{};
   bool AllShown = false;
   std::int16_t ScaleCount = 0;
 };
