@@ -1,0 +1,320 @@
+#include "platform/grid.h"
+
+#include <QHeaderView>
+#include <algorithm>
+#include <numeric>
+
+namespace platform {
+namespace {
+constexpr int kTwipsPerPixel = 15;
+
+double NumberOf(const QString& text) {
+  bool ok = false;
+  double v = text.trimmed().toDouble(&ok);
+  return ok ? v : 0.0;
+}
+}  // namespace
+
+// ---- FlexGridModel ---------------------------------------------------------
+
+QString FlexGridModel::Text(int row, int col) const {
+  if (row < 0 || row >= rows_ || col < 0 || col >= cols_) return QString();
+  return cells_[static_cast<std::size_t>(row) * cols_ + col];
+}
+
+void FlexGridModel::SetText(int row, int col, const QString& text) {
+  if (row < 0 || row >= rows_ || col < 0 || col >= cols_) return;
+  cells_[static_cast<std::size_t>(row) * cols_ + col] = text;
+  if (row < fixedRows_ || col < fixedCols_) {
+    if (row < fixedRows_ && col >= fixedCols_) emit headerDataChanged(Qt::Horizontal, col - fixedCols_, col - fixedCols_);
+    if (col < fixedCols_ && row >= fixedRows_) emit headerDataChanged(Qt::Vertical, row - fixedRows_, row - fixedRows_);
+    return;
+  }
+  QModelIndex i = index(row - fixedRows_, col - fixedCols_);
+  emit dataChanged(i, i);
+}
+
+void FlexGridModel::Resize(int rows, int cols) {
+  rows = std::max(rows, 0);
+  cols = std::max(cols, 0);
+  if (rows == rows_ && cols == cols_) return;
+  beginResetModel();
+  std::vector<QString> cells(static_cast<std::size_t>(rows) * cols);
+  for (int r = 0; r < std::min(rows, rows_); ++r)
+    for (int c = 0; c < std::min(cols, cols_); ++c)
+      cells[static_cast<std::size_t>(r) * cols + c] = std::move(cells_[static_cast<std::size_t>(r) * cols_ + c]);
+  cells_ = std::move(cells);
+  rows_ = rows;
+  cols_ = cols;
+  align_.resize(static_cast<std::size_t>(cols), 0);
+  fixedRows_ = std::min(fixedRows_, rows_);
+  fixedCols_ = std::min(fixedCols_, cols_);
+  endResetModel();
+}
+
+void FlexGridModel::SetFixed(int fixedRows, int fixedCols) {
+  beginResetModel();
+  fixedRows_ = std::clamp(fixedRows, 0, rows_);
+  fixedCols_ = std::clamp(fixedCols, 0, cols_);
+  endResetModel();
+}
+
+void FlexGridModel::InsertRow(int row) {
+  row = std::clamp(row, 0, rows_);
+  bool visible = row >= fixedRows_;
+  if (visible) beginInsertRows(QModelIndex(), row - fixedRows_, row - fixedRows_);
+  else beginResetModel();
+  cells_.insert(cells_.begin() + static_cast<std::ptrdiff_t>(row) * cols_, static_cast<std::size_t>(cols_), QString());
+  ++rows_;
+  if (visible) endInsertRows();
+  else endResetModel();
+}
+
+void FlexGridModel::RemoveRow(int row) {
+  if (row < 0 || row >= rows_) return;
+  bool visible = row >= fixedRows_;
+  if (visible) beginRemoveRows(QModelIndex(), row - fixedRows_, row - fixedRows_);
+  else beginResetModel();
+  auto first = cells_.begin() + static_cast<std::ptrdiff_t>(row) * cols_;
+  cells_.erase(first, first + cols_);
+  --rows_;
+  if (!visible) fixedRows_ = std::min(fixedRows_, rows_);
+  if (visible) endRemoveRows();
+  else endResetModel();
+}
+
+void FlexGridModel::SortNumericAscending(int col) {
+  if (col < 0 || col >= cols_ || rows_ - fixedRows_ < 2) return;
+  std::vector<int> order(static_cast<std::size_t>(rows_ - fixedRows_));
+  std::iota(order.begin(), order.end(), fixedRows_);
+  std::vector<double> key(static_cast<std::size_t>(rows_));
+  for (int r = fixedRows_; r < rows_; ++r) key[r] = NumberOf(Text(r, col));
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key[a] < key[b]; });
+  emit layoutAboutToBeChanged();
+  std::vector<QString> cells(cells_.begin(), cells_.begin() + static_cast<std::ptrdiff_t>(fixedRows_) * cols_);
+  cells.reserve(cells_.size());
+  for (int r : order)
+    for (int c = 0; c < cols_; ++c) cells.push_back(std::move(cells_[static_cast<std::size_t>(r) * cols_ + c]));
+  cells_ = std::move(cells);
+  // Persistent indexes (the view's current cell) stay at their row number,
+  // as the current row of the grid does.
+  emit layoutChanged();
+  if (fixedCols_ > 0 && rows_ > fixedRows_) emit headerDataChanged(Qt::Vertical, 0, rows_ - fixedRows_ - 1);
+}
+
+Qt::Alignment FlexGridModel::ColAlignment(int col) const {
+  if (col < 0 || col >= cols_) return {};
+  return Qt::Alignment::fromInt(align_[col]);
+}
+
+void FlexGridModel::SetColAlignment(int col, Qt::Alignment align) {
+  if (col < 0 || col >= cols_) return;
+  align_[col] = static_cast<int>(align);
+  if (col >= fixedCols_ && rows_ > fixedRows_)
+    emit dataChanged(index(0, col - fixedCols_), index(rows_ - fixedRows_ - 1, col - fixedCols_));
+}
+
+int FlexGridModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : rows_ - fixedRows_;
+}
+
+int FlexGridModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : cols_ - fixedCols_;
+}
+
+QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  int row = index.row() + fixedRows_;
+  int col = index.column() + fixedCols_;
+  if (role == Qt::DisplayRole) return Text(row, col);
+  if (role == Qt::TextAlignmentRole) {
+    if (align_[col] != 0) return align_[col];
+    bool number = false;
+    Text(row, col).trimmed().toDouble(&number);
+    return static_cast<int>((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+  }
+  return {};
+}
+
+QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+  QStringList parts;
+  if (orientation == Qt::Horizontal) {
+    for (int r = 0; r < fixedRows_; ++r) parts << Text(r, section + fixedCols_);
+    return parts.join('\n');
+  }
+  for (int c = 0; c < fixedCols_; ++c) parts << Text(section + fixedRows_, c);
+  return parts.join(' ');
+}
+
+Qt::ItemFlags FlexGridModel::flags(const QModelIndex& index) const {
+  return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+// ---- FlexGrid ----------------------------------------------------------------
+
+FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridModel(this)) {
+  setModel(model_);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setWordWrap(false);
+  setCornerButtonEnabled(false);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setSectionsClickable(false);
+  verticalHeader()->setHighlightSections(false);
+  verticalHeader()->setSectionsClickable(false);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(std::max(16, fontMetrics().height() + 4));
+  horizontalHeader()->setMinimumSectionSize(1);
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& cur) {
+    if (syncing_ || !cur.isValid()) return;
+    row_ = cur.row() + model_->FixedRows();
+    col_ = cur.column() + model_->FixedCols();
+  });
+  connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex&) { emit Click(); });
+  connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) { emit DblClick(); });
+  UpdateHeaders();
+}
+
+void FlexGrid::SetRows(int rows) {
+  syncing_ = true;
+  model_->Resize(rows, model_->Cols());
+  syncing_ = false;
+  UpdateHeaders();
+  ClampCurrent();
+  ShowCurrent();
+}
+
+void FlexGrid::SetCols(int cols) {
+  syncing_ = true;
+  model_->Resize(model_->Rows(), cols);
+  syncing_ = false;
+  widths_.resize(static_cast<std::size_t>(std::max(cols, 0)), -1);
+  UpdateHeaders();
+  ClampCurrent();
+  ShowCurrent();
+}
+
+void FlexGrid::SetFixedRows(int n) {
+  syncing_ = true;
+  model_->SetFixed(n, model_->FixedCols());
+  syncing_ = false;
+  UpdateHeaders();
+  ClampCurrent();
+  ShowCurrent();
+}
+
+void FlexGrid::SetFixedCols(int n) {
+  syncing_ = true;
+  model_->SetFixed(model_->FixedRows(), n);
+  syncing_ = false;
+  UpdateHeaders();
+  ClampCurrent();
+  ShowCurrent();
+}
+
+void FlexGrid::SetRow(int row) {
+  row_ = row;
+  ClampCurrent();
+  ShowCurrent();
+}
+
+void FlexGrid::SetCol(int col) {
+  col_ = col;
+  ClampCurrent();
+  ShowCurrent();
+}
+
+void FlexGrid::SelectRow(int row) {
+  row_ = row;
+  col_ = model_->FixedCols();
+  ClampCurrent();
+  ShowCurrent();
+}
+
+int FlexGrid::ColWidth(int col) const {
+  if (col < 0 || col >= Cols()) return 0;
+  if (widths_[col] >= 0) return widths_[col];
+  if (col < FixedCols()) return verticalHeader()->width() * kTwipsPerPixel / std::max(FixedCols(), 1);
+  return columnWidth(col - FixedCols()) * kTwipsPerPixel;
+}
+
+void FlexGrid::SetColWidth(int col, int twips) {
+  if (col < 0 || col >= Cols()) return;
+  widths_[col] = std::max(twips, 0);
+  UpdateHeaders();
+}
+
+void FlexGrid::AddItem(const QString& tabbedText, int row) {
+  int at = row < 0 ? Rows() : row;
+  syncing_ = true;
+  model_->InsertRow(at);
+  QStringList parts = tabbedText.split('\t');
+  for (int c = 0; c < parts.size() && c < Cols(); ++c) model_->SetText(at, c, parts[c]);
+  syncing_ = false;
+  UpdateHeaders();
+  ClampCurrent();
+  ShowCurrent();
+}
+
+void FlexGrid::RemoveItem(int row) {
+  syncing_ = true;
+  model_->RemoveRow(row);
+  syncing_ = false;
+  UpdateHeaders();
+  ClampCurrent();
+  ShowCurrent();
+}
+
+void FlexGrid::Clear() {
+  for (int r = 0; r < Rows(); ++r)
+    for (int c = 0; c < Cols(); ++c) model_->SetText(r, c, QString());
+}
+
+void FlexGrid::SortNumericAscending(int col) {
+  syncing_ = true;
+  model_->SortNumericAscending(col);
+  syncing_ = false;
+  ShowCurrent();
+}
+
+void FlexGrid::ClampCurrent() {
+  int fr = FixedRows(), fc = FixedCols();
+  row_ = Rows() > fr ? std::clamp(row_, fr, Rows() - 1) : 0;
+  col_ = Cols() > fc ? std::clamp(col_, fc, Cols() - 1) : 0;
+}
+
+void FlexGrid::ShowCurrent() {
+  syncing_ = true;
+  int r = row_ - FixedRows(), c = col_ - FixedCols();
+  if (r >= 0 && r < model_->rowCount() && c >= 0 && c < model_->columnCount()) {
+    QModelIndex i = model_->index(r, c);
+    selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  } else {
+    selectionModel()->clear();
+  }
+  syncing_ = false;
+}
+
+void FlexGrid::UpdateHeaders() {
+  int fr = FixedRows(), fc = FixedCols();
+  horizontalHeader()->setVisible(fr > 0);
+  verticalHeader()->setVisible(fc > 0);
+  if (fr > 0) {
+    int lineHeight = fontMetrics().height();
+    horizontalHeader()->setFixedHeight(lineHeight * fr + 6);
+  }
+  int fixedWidth = 0;
+  for (int c = 0; c < Cols(); ++c) {
+    int px = widths_[c] >= 0 ? widths_[c] / kTwipsPerPixel : -1;
+    if (c < fc) {
+      fixedWidth += px >= 0 ? px : 64;
+    } else if (px >= 0) {
+      setColumnWidth(c - fc, px);
+    }
+  }
+  if (fc > 0) verticalHeader()->setFixedWidth(fixedWidth);
+}
+
+}  // namespace platform

@@ -1,0 +1,105 @@
+#pragma once
+// A grid of text cells addressed like the original's grid control: rows and
+// columns counted from 0 including the fixed (header) rows and columns,
+// TextMatrix(row, col), a current Row and Col, column widths in twips.
+// The fixed rows are shown as the column header and the fixed columns as the
+// row header, so they stay in view while the rest scrolls.
+#include <QAbstractTableModel>
+#include <QString>
+#include <QTableView>
+#include <vector>
+
+namespace platform {
+
+class FlexGridModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+
+  int Rows() const { return rows_; }
+  int Cols() const { return cols_; }
+  int FixedRows() const { return fixedRows_; }
+  int FixedCols() const { return fixedCols_; }
+  // Cells outside the grid read as empty.
+  QString Text(int row, int col) const;
+  void SetText(int row, int col, const QString& text);
+  void Resize(int rows, int cols);
+  void SetFixed(int fixedRows, int fixedCols);
+  void InsertRow(int row);
+  void RemoveRow(int row);
+  // Rows fixedRows..rows-1 ordered by the number in col (stable).
+  void SortNumericAscending(int col);
+  Qt::Alignment ColAlignment(int col) const;
+  void SetColAlignment(int col, Qt::Alignment align);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ private:
+  int rows_ = 0;
+  int cols_ = 0;
+  int fixedRows_ = 0;
+  int fixedCols_ = 0;
+  std::vector<QString> cells_;                // row-major, rows_ x cols_
+  std::vector<int> align_;                    // per column; 0 = general
+};
+
+class FlexGrid : public QTableView {
+  Q_OBJECT
+ public:
+  explicit FlexGrid(QWidget* parent = nullptr);
+
+  int Rows() const { return model_->Rows(); }
+  void SetRows(int rows);
+  int Cols() const { return model_->Cols(); }
+  void SetCols(int cols);
+  int FixedRows() const { return model_->FixedRows(); }
+  void SetFixedRows(int n);
+  int FixedCols() const { return model_->FixedCols(); }
+  void SetFixedCols(int n);
+
+  QString TextMatrix(int row, int col) const { return model_->Text(row, col); }
+  void SetTextMatrix(int row, int col, const QString& text) { model_->SetText(row, col, text); }
+
+  // The current cell. Row stays where it is set, clamped into the grid, as
+  // rows come and go; with no row below the fixed rows it is 0.
+  int Row() const { return row_; }
+  void SetRow(int row);
+  int Col() const { return col_; }
+  void SetCol(int col);
+  // Row becomes row and the whole row is highlighted.
+  void SelectRow(int row);
+
+  int ColWidth(int col) const;  // twips
+  void SetColWidth(int col, int twips);
+  // Default (0): text left, numbers right.
+  Qt::Alignment ColAlignment(int col) const { return model_->ColAlignment(col); }
+  void SetColAlignment(int col, Qt::Alignment align) { model_->SetColAlignment(col, align); }
+
+  // Appends a row (at `row` when given) with the tab-separated texts.
+  void AddItem(const QString& tabbedText, int row = -1);
+  void RemoveItem(int row);
+  // Empties every cell; the size stays.
+  void Clear();
+  void SortNumericAscending(int col);
+
+ signals:
+  void Click();
+  void DblClick();
+
+ private:
+  void ClampCurrent();
+  void ShowCurrent();
+  void UpdateHeaders();
+
+  FlexGridModel* model_;
+  std::vector<int> widths_;  // twips, per column; -1 = default
+  int row_ = 0;
+  int col_ = 0;
+  bool syncing_ = false;
+};
+
+}  // namespace platform
