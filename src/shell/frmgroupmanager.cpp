@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include "core/uitext.h"
 #include "platform/binfile.h"
@@ -87,7 +88,8 @@ void frmGroupManager::Form_Load() {
     return;
   }
   std::string bytes;
-  if (!platform::ReadWholeFile(path, bytes)) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec) || !platform::ReadWholeFile(path, bytes)) {
     platform::MsgBox(core::UiText(11107), platform::vbOKOnly);
     return;
   }
