@@ -44,7 +44,7 @@ frmFileManager::frmFileManager(frmGroupManager& manager) : QDialog(&manager), ma
   top->addWidget(Label1);
   top->addWidget(Label2);
   top->addLayout(body, 1);
-  resize(720, 420);
+  resize(640, 400);
 
   connect(Command1, &QPushButton::clicked, this, &frmFileManager::Command1_Click);
   connect(Command2, &QPushButton::clicked, this, &frmFileManager::Command2_Click);

@@ -43,7 +43,7 @@ frmGroupManager::frmGroupManager(QWidget* parent) : QDialog(parent) {
   auto* top = new QVBoxLayout(this);
   top->addWidget(Label1);
   top->addLayout(body, 1);
-  resize(700, 380);
+  resize(620, 360);
 
   connect(Command1, &QPushButton::clicked, this, &frmGroupManager::Command1_Click);
   connect(Command2, &QPushButton::clicked, this, &frmGroupManager::Command2_Click);

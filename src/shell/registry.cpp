@@ -8,11 +8,26 @@
 #include "platform/modal.h"
 #include "shell/frmgroupmanager.h"
 
+// The measurement-file loader joins the core on its own branch; until it is
+// there the registry has no loader to hand a file to.
+#if __has_include("core/measload.h")
+#include "core/measload.h"
+#define ZV_HAVE_MEAS_LOADER 1
+#endif
+
 namespace shell {
 namespace {
 
+MeasFileOpener DefaultOpener() {
+#ifdef ZV_HAVE_MEAS_LOADER
+  return [](const std::string& path) { return static_cast<int>(core::FuncMeasFileOpen(path)); };
+#else
+  return {};
+#endif
+}
+
 MeasFileOpener& Opener() {
-  static MeasFileOpener o;
+  static MeasFileOpener o = DefaultOpener();
   return o;
 }
 
@@ -113,7 +128,7 @@ std::string FormatViewerFile(const std::vector<QString>& groups, const std::vect
   return out;
 }
 
-void SetMeasFileOpener(MeasFileOpener opener) { Opener() = std::move(opener); }
+void SetMeasFileOpener(MeasFileOpener opener) { Opener() = opener ? std::move(opener) : DefaultOpener(); }
 
 bool OpenFromRegistry(QWidget* parent) {
   std::string path;

@@ -57,7 +57,8 @@ std::string FormatViewerFile(const std::vector<QString>& groups, const std::vect
 bool OpenFromRegistry(QWidget* parent = nullptr);
 
 // The loader that OpenFromRegistry calls (returns 1 when it refused the file,
-// 0 when a loader ran). Tests install a fake.
+// 0 when a loader ran): core::FuncMeasFileOpen unless another is installed;
+// an empty one puts that back. Tests install a fake.
 using MeasFileOpener = std::function<int(const std::string& path)>;
 void SetMeasFileOpener(MeasFileOpener opener);
 
