@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 
+#include "core/state.h"
 #include "core/uitext.h"
 #include "platform/appdir.h"
 #include "platform/codepage.h"
@@ -45,6 +46,11 @@ QString TrimBlanks(const QString& s) {
 }
 
 constexpr int kMaxKeyPart = 999;
+
+const bool kResetRegistered = [] {
+  core::RegisterReset([] { FileAddMode = 0; });
+  return true;
+}();
 
 }  // namespace
 
