@@ -54,6 +54,8 @@ bool BinFile::Write(const void* buf, std::size_t n) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   std::ifstream f(path, std::ios::binary);
   if (!f) return false;
   std::stringstream ss;
