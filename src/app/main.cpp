@@ -1,11 +1,9 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "shell/appmain.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMainWindow w;
-  w.setWindowTitle("mirukano");
-  w.resize(1000, 700);
-  w.show();
+  if (!shell::Main()) return 0;
   return app.exec();
 }

@@ -60,6 +60,19 @@ void ResetState() {
   StatResult.Erase();
   ActiveInstant = ActiveTrend = ActiveCurData = false;
   ComBarShown = ComInstShown = ComWholeShown = ComTrendShown = false;
+  for (auto& r : TotalSlotRecArr) r = TotalSlotRec{};
+  CurTotalSlot = 1;
+  TotalOpenCount = 0;
+  RealTrendOpen = RealInstantOpen = ChohyoListOpen = false;
+  DetailOpen = false;
+  TrendRedrawPending = false;
+  PaperOrient = 1;
+  AutoFtpBusy = AutoFtpFirstTick = false;
+  ComBaud.fill(0);
+  ComDataBits.fill(0);
+  ComParity.fill(std::string());
+  ComStopBits.fill(0);
+  ComPortNo = 1;
   for (ResetFn fn : Resets()) fn();
 }
 

@@ -253,6 +253,37 @@ inline bool ComInstShown = false;
 inline bool ComWholeShown = false;
 inline bool ComTrendShown = false;
 
+// ---- Shared between the main window and the subsystems it starts ---------
+// One open totalizer file: the fields the open command writes before the
+// totalizer loader fills the rest.
+struct TotalSlotRec {
+  QWidget* Form = nullptr;     // the slot's window
+  std::int16_t InUse = 0;      // 1 while the slot holds a file
+  std::string FilePath;
+  std::int32_t FileLength = 0;
+  std::int16_t Kind = 0;       // T 1, D 2, W 3, M 4, Y 5, R 6, E 7
+  std::int16_t HdrBinary = 0;  // 1 when the file's byte 103 is 0
+};
+constexpr int kTotalSlots = 16;
+inline std::array<TotalSlotRec, kTotalSlots + 1> TotalSlotRecArr{};  // 1..16
+inline std::int16_t CurTotalSlot = 1;
+inline std::int16_t TotalOpenCount = 0;
+inline bool RealTrendOpen = false;
+inline bool RealInstantOpen = false;
+inline bool ChohyoListOpen = false;
+inline bool DetailOpen = false;
+inline bool TrendRedrawPending = false;
+inline std::int16_t PaperOrient = 1;  // 1 portrait, 2 landscape
+inline bool AutoFtpBusy = false;       // a scheduled retrieval run is going on
+inline bool AutoFtpFirstTick = false;  // the next retrieval tick is the first
+// Serial settings of the on-line monitor by port 1..2 (element 0 unused);
+// kept in memory only.
+inline std::array<std::int32_t, 3> ComBaud{};
+inline std::array<std::int16_t, 3> ComDataBits{};
+inline std::array<std::string, 3> ComParity{};
+inline std::array<std::int16_t, 3> ComStopBits{};
+inline std::int16_t ComPortNo = 1;
+
 // Error kinds of the load chain (ReadErrKind); the message is 11190 + kind.
 enum ReadErr : std::int16_t {
   kErrWrongFile = 0,

@@ -1,0 +1,76 @@
+#include "platform/filedialog.h"
+
+#include <QFileDialog>
+#include <QRegularExpression>
+#include <QSortFilterProxyModel>
+#include <QFileSystemModel>
+
+namespace platform {
+namespace {
+FileDialogHandler& Handler() {
+  static FileDialogHandler h;
+  return h;
+}
+
+QStringList SplitPatterns(const QString& patterns) {
+  QStringList out;
+  for (const QString& p : patterns.split(u';', Qt::SkipEmptyParts)) out << p.trimmed();
+  return out;
+}
+
+// Shows folders and the files whose names match the patterns, whatever the
+// case of their letters (the recorders write S...FDT and s...fdt alike).
+class PatternProxy : public QSortFilterProxyModel {
+ public:
+  explicit PatternProxy(QString patterns, QObject* parent) : QSortFilterProxyModel(parent), patterns_(std::move(patterns)) {}
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    auto* fs = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (!fs) return true;
+    QModelIndex idx = fs->index(row, 0, parent);
+    if (fs->isDir(idx)) return true;
+    return MatchesFilePatterns(fs->fileName(idx), patterns_);
+  }
+
+ private:
+  QString patterns_;
+};
+}  // namespace
+
+void SetFileDialogHandler(FileDialogHandler handler) { Handler() = std::move(handler); }
+
+bool MatchesFilePatterns(const QString& fileName, const QString& patterns) {
+  for (const QString& p : SplitPatterns(patterns)) {
+    QRegularExpression re(QRegularExpression::wildcardToRegularExpression(p, QRegularExpression::UnanchoredWildcardConversion),
+                          QRegularExpression::CaseInsensitiveOption);
+    QRegularExpression anchored(QRegularExpression::anchoredPattern(re.pattern()), QRegularExpression::CaseInsensitiveOption);
+    if (anchored.match(fileName).hasMatch()) return true;
+  }
+  return false;
+}
+
+std::optional<QString> ShowFileDialog(QWidget* parent, const FileDialogSpec& spec) {
+  if (Handler()) return Handler()(spec);
+  QFileDialog dlg(parent, spec.title);
+  dlg.setOption(QFileDialog::DontUseNativeDialog);
+  dlg.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (spec.save) {
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite);  // the caller checks and refuses itself
+  } else {
+    dlg.setFileMode(spec.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  }
+  // The list shows only the label (its own "(*)" is hidden); the filtering is
+  // the proxy's, which ignores case.
+  QString label = spec.filterText.isEmpty() ? spec.patterns : spec.filterText;
+  dlg.setNameFilter(label + QStringLiteral(" (*)"));
+  dlg.setOption(QFileDialog::HideNameFilterDetails, true);
+  dlg.setProxyModel(new PatternProxy(spec.patterns, &dlg));
+  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+  QStringList files = dlg.selectedFiles();
+  if (files.isEmpty()) return std::nullopt;
+  return files.front();
+}
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+// The common file dialog for opening and saving. Tests install a handler that
+// answers instead of a window.
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace platform {
+
+struct FileDialogSpec {
+  QString title;
+  QString filterText;  // what the filter list shows
+  QString patterns;    // "S*.FDT" or "T*.FDT;D*.FDT": matched without regard to case
+  bool save = false;
+  bool mustExist = true;  // open: only an existing file can be chosen
+};
+
+// The chosen path, or nothing when the user cancelled.
+std::optional<QString> ShowFileDialog(QWidget* parent, const FileDialogSpec& spec);
+
+using FileDialogHandler = std::function<std::optional<QString>(const FileDialogSpec&)>;
+void SetFileDialogHandler(FileDialogHandler handler);  // empty: the real dialog
+
+// Whether a file name matches one of the patterns, without regard to case.
+bool MatchesFilePatterns(const QString& fileName, const QString& patterns);
+
+}  // namespace platform

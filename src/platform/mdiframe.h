@@ -1,0 +1,67 @@
+#pragma once
+// The MDI frame: a main window whose inner area holds the child windows.
+// Positions and sizes are in twips (15 to a screen pixel), as the program
+// stores and computes them.
+#include <QList>
+#include <QMainWindow>
+
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace platform {
+
+constexpr int kTwipsPerPixel = 15;
+inline int TwipsToPixels(double twips) { return static_cast<int>(twips / kTwipsPerPixel + (twips >= 0 ? 0.5 : -0.5)); }
+inline double PixelsToTwips(int pixels) { return static_cast<double>(pixels) * kTwipsPerPixel; }
+
+enum class WindowState { Normal, Minimized, Maximized };
+
+class MdiFrame : public QMainWindow {
+ public:
+  explicit MdiFrame(QWidget* parent = nullptr);
+
+  QMdiArea* mdiArea() const { return mdi_; }
+
+  // Adds a widget as a child window; it is deleted when it closes.
+  QMdiSubWindow* AddChild(QWidget* w);
+  // The child window (its frame) that holds w, or nullptr.
+  QMdiSubWindow* ChildFrameOf(QWidget* w) const;
+  // The widget of the active child window, or nullptr.
+  QWidget* ActiveForm() const;
+  // The widgets of all child windows, in creation order.
+  QList<QWidget*> ChildForms() const;
+
+  // Outer position and size of the frame, in twips.
+  double Left() const;
+  double Top() const;
+  double Width() const;
+  double Height() const;
+  void SetLeft(double twips);
+  void SetTop(double twips);
+  void SetWidth(double twips);
+  void SetHeight(double twips);
+  // Moves the frame back onto the screen when its placement left it off.
+  void KeepOnScreen();
+  WindowState State() const;
+
+  // Inner area (where child windows are placed), in twips.
+  double ScaleWidth() const;
+  double ScaleHeight() const;
+
+  // Places a child window inside the inner area, in twips.
+  static void MoveChild(QWidget* childForm, double left, double top, double width, double height);
+  static void SetChildNormal(QWidget* childForm);
+
+ protected:
+  // Closing: every child window is closed first (any may refuse, which stops
+  // the close), then Unload decides. Set cancel to keep the frame open.
+  virtual void Unload(bool& cancel) {}
+  void closeEvent(QCloseEvent* e) override;
+  // Closes every child; false when one refused.
+  bool CloseChildren();
+
+ private:
+  QMdiArea* mdi_;
+};
+
+}  // namespace platform

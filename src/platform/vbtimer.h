@@ -1,0 +1,36 @@
+#pragma once
+// A timer with the two properties the program drives: Interval (ms) and
+// Enabled. Switching on a running timer does not restart it; a new interval
+// restarts the count; an interval of 0 never ticks.
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+namespace platform {
+
+class VbTimer : public QObject {
+  Q_OBJECT
+ public:
+  explicit VbTimer(int interval = 0, bool enabled = false, QObject* parent = nullptr);
+
+  int Interval() const { return interval_; }
+  void SetInterval(int ms);
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+
+  // The tick handler (the control's Timer event).
+  std::function<void()> OnTimer;
+
+  // Runs the tick handler now, as if the timer had fired (tests).
+  void FireForTest();
+  // Whether the underlying timer is counting.
+  bool IsCounting() const { return timer_.isActive(); }
+
+ private:
+  void Apply(bool restart);
+  QTimer timer_;
+  int interval_ = 0;
+  bool enabled_ = false;
+};
+
+}  // namespace platform
