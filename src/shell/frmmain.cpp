@@ -152,7 +152,6 @@ frmMain::frmMain() {
   timerRealDisp.OnTimer = [] { targets::RealDispTick(); };
   Timer2.OnTimer = [] { targets::LinkPollTick(); };
   WaitTimer.OnTimer = [] { targets::LinkWaitTick(); };
-  connect(mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { RebuildWindowList(); });
 }
 
 frmMain::~frmMain() {

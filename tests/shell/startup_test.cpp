@@ -1,0 +1,178 @@
+// Start-up: placement, the check of the retrieval settings, the state set.
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QScreen>
+
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/uitext.h"
+#include "platform/codepage.h"
+#include "platform/userstore.h"
+#include "shell/shell_fixture.h"
+
+namespace shelltest {
+namespace {
+
+const QColor kGrey(136, 136, 136);
+const QColor kBlue(0, 0, 221);
+
+// One pixel is 15 twips: a value comes back within one pixel.
+void ExpectTwips(double actual, double expected) { EXPECT_NEAR(actual, expected, 15.0); }
+
+TEST_F(ShellTest, FirstStartWithNothingStored) {
+  shell::frmMain& f = Start();
+  ExpectTwips(f.Left(), 1000);
+  ExpectTwips(f.Top(), 1000);
+  ExpectTwips(f.Width(), 6500);
+  ExpectTwips(f.Height(), 6500);
+  EXPECT_EQ(f.lblAutoConnect->text(), core::UiText(10803));
+  EXPECT_EQ(f.LampColor(), kGrey);
+  EXPECT_FALSE(f.AutoFTPTimer.Enabled());
+  EXPECT_FALSE(core::AutoFtpFirstTick);
+  EXPECT_EQ(IniValue("FTP", "AUTO"), "0");
+  EXPECT_TRUE(LogLines().empty());
+  EXPECT_TRUE(shown.empty());
+  // What the load sets.
+  EXPECT_EQ(core::CurFileNo, 1);
+  EXPECT_EQ(core::ScalesSetting, 1);
+  EXPECT_EQ(core::ComBaud[1], 19200);
+  EXPECT_EQ(core::ComParity[2], "ODD");
+  EXPECT_EQ(core::ComPortNo, 1);
+  EXPECT_TRUE(core::ShowAlarm && core::ShowMessage && core::ShowFlag);
+  EXPECT_EQ(shell::UiMode, 0);
+  EXPECT_EQ(IniValue("TREND", "DIRECTION"), "Hori");
+  EXPECT_TRUE(f.mnuViewTrendHori->isChecked());
+  EXPECT_TRUE(f.mnuView1Scale->isChecked());
+  EXPECT_EQ(f.mdiArea()->subWindowList().size(), 0);
+}
+
+TEST_F(ShellTest, StoredPlacementIsUsedAndBadValuesTakeDefaults) {
+  platform::SaveSetting("Settings", "MainLeft", "1500");
+  platform::SaveSetting("Settings", "MainTop", "abc");  // not a number: default
+  platform::SaveSetting("Settings", "MainWidth", "4500");
+  platform::SaveSetting("Settings", "MainHeight", "");  // empty: default
+  shell::frmMain& f = Start();
+  ExpectTwips(f.Left(), 1500);
+  ExpectTwips(f.Top(), 1000);
+  ExpectTwips(f.Width(), 4500);
+  ExpectTwips(f.Height(), 6500);
+}
+
+TEST_F(ShellTest, PlacementOffTheScreenIsBroughtBack) {
+  platform::SaveSetting("Settings", "MainLeft", "900000");
+  platform::SaveSetting("Settings", "MainTop", "-900000");
+  shell::frmMain& f = Start();
+  QRect screen = f.screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(f.frameGeometry().topLeft()));
+  EXPECT_TRUE(screen.intersects(f.frameGeometry()));
+}
+
+struct FtpCase {
+  const char* name;
+  const char* section;
+  const char* key;
+  const char* value;  // nullptr: the key is removed
+  bool valid;
+};
+
+void PrintTo(const FtpCase& c, std::ostream* os) { *os << c.name; }
+
+class FtpCheck : public ShellTest, public ::testing::WithParamInterface<FtpCase> {};
+
+// Writes the valid file with one key changed.
+std::string Modified(std::string ini, const FtpCase& c) {
+  std::string head = std::string("[") + c.section + "]\r\n";
+  std::size_t sec = ini.find(head);
+  std::size_t end = ini.find("\r\n[", sec + head.size());
+  end = end == std::string::npos ? ini.size() : end + 2;
+  std::string body = ini.substr(sec + head.size(), end - sec - head.size());
+  std::string key = std::string(c.key) + "=";
+  std::size_t k = body.find(key);
+  if (k != std::string::npos) body.erase(k, body.find("\r\n", k) + 2 - k);
+  if (c.value) body += key + c.value + "\r\n";
+  return ini.substr(0, sec + head.size()) + body + ini.substr(end);
+}
+
+TEST_P(FtpCheck, SettingsDecideTheRetrievalState) {
+  const FtpCase& c = GetParam();
+  WriteIni(Modified(ValidFtpIni("0"), c));
+  shell::frmMain& f = Start();
+  EXPECT_EQ(f.LampColor(), kGrey);
+  EXPECT_FALSE(f.AutoFTPTimer.Enabled());
+  EXPECT_EQ(IniValue("FTP", "AUTO"), "0");
+  EXPECT_EQ(f.lblAutoConnect->text(), core::UiText(c.valid ? 10802 : 10803));
+  // AUTO = 0 is rewritten only when a check failed.
+  EXPECT_EQ(zvtest::ReadFileBytes(Ini()).find("AUTO=0\r\n") != std::string::npos, true);
+  if (!c.valid) return;
+  // The same settings with AUTO = 1 start the retrieval.
+  form.reset();
+  WriteIni(Modified(ValidFtpIni("1"), c));
+  shell::frmMain& g = Start();
+  EXPECT_EQ(g.LampColor(), kBlue);
+  EXPECT_TRUE(g.AutoFTPTimer.Enabled());
+  EXPECT_TRUE(core::AutoFtpFirstTick);
+  EXPECT_EQ(IniValue("FTP", "AUTO"), "1");
+  EXPECT_EQ(LogLines().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FtpCheck,
+    ::testing::Values(FtpCase{"AllValid", "FTP", "CYCLE", "01:00", true},
+                      FtpCase{"CycleShort", "FTP", "CYCLE", "00:01", true},
+                      FtpCase{"CycleWithoutColon", "FTP", "CYCLE", "5", false},
+                      FtpCase{"CycleNotNumbers", "FTP", "CYCLE", "a:b", false},
+                      FtpCase{"CycleMissing", "FTP", "CYCLE", nullptr, false},
+                      FtpCase{"IpPart256", "FTP_3", "IP", "10.0.0.256", false},
+                      FtpCase{"IpPartNegative", "FTP_3", "IP", "10.-1.0.1", false},
+                      FtpCase{"IpThreeParts", "FTP_3", "IP", "10.0.1", false},
+                      FtpCase{"IpNotNumeric", "FTP_3", "IP", "10.0.x.1", false},
+                      FtpCase{"IpMissing", "FTP_10", "IP", nullptr, false},
+                      FtpCase{"OnWithoutUser", "FTP_1", "USER", nullptr, false},
+                      FtpCase{"OffWithoutUser", "FTP_2", "USER", nullptr, true},
+                      FtpCase{"OnOtherText", "FTP_2", "ON", "yes", false},
+                      FtpCase{"PassEmpty", "FTP_4", "PASS", "", true},
+                      FtpCase{"PassMissing", "FTP_4", "PASS", nullptr, false},
+                      FtpCase{"AutoNotNumber", "FTP", "AUTO", "on", false},
+                      FtpCase{"AutoOtherNumber", "FTP", "AUTO", "2", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, AutoOnWithBadSeventhRecorderLogsThenFallsIntoTheErrorState) {
+  std::string ini = ValidFtpIni("1");
+  std::size_t p = ini.find("IP=192.168.0.7");
+  ini.replace(p, 14, "IP=192.168.7");
+  WriteIni(ini);
+  shell::frmMain& f = Start();
+  std::vector<std::string> log = LogLines();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].substr(log[0].size() - platform::ToCp932(core::UiText(10852)).size()),
+            platform::ToCp932(core::UiText(10852)));
+  EXPECT_FALSE(f.AutoFTPTimer.Enabled());
+  EXPECT_FALSE(core::AutoFtpFirstTick);
+  EXPECT_EQ(f.LampColor(), kGrey);
+  EXPECT_EQ(f.lblAutoConnect->text(), core::UiText(10803));
+  EXPECT_EQ(IniValue("FTP", "AUTO"), "0");
+}
+
+TEST_F(ShellTest, DateFormatAndDirectionFromTheSettingsFile) {
+  WriteIni("[DATETYPE]\r\nHYOUJINUM=3\r\n[TREND]\r\nDIRECTION=Ver\r\n");
+  shell::frmMain& f = Start();
+  EXPECT_EQ(core::DateFormat, 3);
+  for (int n = 1; n <= 5; ++n) EXPECT_EQ(f.mnuViewdaysub[n]->isChecked(), n == 3) << n;
+  EXPECT_FALSE(core::TrendHorizontal);
+  EXPECT_TRUE(f.mnuViewTrendVer->isChecked());
+  EXPECT_FALSE(f.mnuViewTrendHori->isChecked());
+  EXPECT_EQ(IniValue("TREND", "DIRECTION"), "Ver");
+}
+
+TEST_F(ShellTest, UnwritableLogDoesNotStopStartUpOrExit) {
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(AppFile("LogMsg.txt"))));  // a folder in its place
+  WriteIni(ValidFtpIni("1"));
+  shell::frmMain& f = Start();
+  EXPECT_TRUE(f.AutoFTPTimer.Enabled());
+  EXPECT_TRUE(f.close());
+  EXPECT_EQ(ends, 1);
+}
+
+}  // namespace
+}  // namespace shelltest
