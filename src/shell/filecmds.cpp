@@ -12,6 +12,7 @@
 #include "core/uitext.h"
 #include "platform/binfile.h"
 #include "platform/filedialog.h"
+#include "platform/modal.h"
 #include "platform/msgbox.h"
 #include "shell/frmmain.h"
 #include "shell/frmopenselect.h"
@@ -57,7 +58,8 @@ void RemoveIfExists(const QString& path) {
 void frmMain::mnuFileOpen_Click() {
   for (;;) {
     frmOpenSelect dlg(this);
-    int choice = RunModal(dlg);
+    platform::ShowModal(dlg);
+    int choice = dlg.Chosen();
     if (choice == frmOpenSelect::Direct) {
       dlgCommonDialog.FileName = dlg.ChosenPath();
       // A refused name or a full set of slots brings the choice back.

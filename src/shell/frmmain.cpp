@@ -34,10 +34,6 @@
 namespace shell {
 namespace {
 
-ModalRunner& Runner() {
-  static ModalRunner r;
-  return r;
-}
 std::function<void()>& EndHandler() {
   static std::function<void()> h;
   return h;
@@ -119,8 +115,6 @@ void TrendMenuHook(bool horizontal) {
 
 }  // namespace
 
-void SetModalRunnerForTest(ModalRunner runner) { Runner() = std::move(runner); }
-int RunModal(QDialog& dlg) { return Runner() ? Runner()(dlg) : dlg.exec(); }
 void SetEndHandlerForTest(std::function<void()> handler) { EndHandler() = std::move(handler); }
 void EndProgram() {
   if (EndHandler()) EndHandler()();
@@ -383,6 +377,7 @@ void frmMain::SetCaptions() {
 
 void frmMain::MDIForm_Load() {
   core::MainForm = this;
+  InstallLoaderHooks();
   core::DateTypeMenuCheckHook = &DateMenuCheckHook;
   core::TrendDirectionMenuHook = &TrendMenuHook;
 

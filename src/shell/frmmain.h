@@ -38,12 +38,6 @@ struct ToolButton {
 // The state last applied to the menus (0 no file, 1 measurement, 2 totalizer).
 inline std::int16_t UiMode = 5;
 
-// Every modal window of the shell runs through this, so that tests can answer
-// in place of the user. Returns the dialog's result.
-using ModalRunner = std::function<int(QDialog&)>;
-void SetModalRunnerForTest(ModalRunner runner);
-int RunModal(QDialog& dlg);
-
 // Ends the program (the original's End). Tests replace it.
 void SetEndHandlerForTest(std::function<void()> handler);
 void EndProgram();
@@ -199,6 +193,10 @@ class frmMain : public platform::MdiFrame {
   QAction* windowListSeparator_ = nullptr;
   QList<QAction*> windowListActions_;
 };
+
+// Connects the measurement-file loader to this window (slot choice, trend
+// window after a load); done by the load handler.
+void InstallLoaderHooks();
 
 // The main window's operations for the rest of the program; they do nothing
 // when no main window exists (tools, tests of other parts).

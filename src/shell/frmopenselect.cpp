@@ -42,9 +42,13 @@ void frmOpenSelect::cmdDirect_Click() {
   if (!path) return;  // cancelled: the choice stays open
   QCoreApplication::processEvents();
   path_ = *path;
-  done(Direct);
+  choice_ = Direct;
+  accept();
 }
 
-void frmOpenSelect::cmdRecord_Click() { done(Record); }
+void frmOpenSelect::cmdRecord_Click() {
+  choice_ = Record;
+  accept();
+}
 
 }  // namespace shell

@@ -17,6 +17,7 @@ class frmOpenSelect : public QDialog {
   void cmdDirect_Click();
   void cmdRecord_Click();
   QString ChosenPath() const { return path_; }
+  Choice Chosen() const { return choice_; }
 
   QLabel* Label1;
   QPushButton* cmdDirect;
@@ -24,6 +25,7 @@ class frmOpenSelect : public QDialog {
 
  private:
   QString path_;
+  Choice choice_ = Closed;
 };
 
 }  // namespace shell

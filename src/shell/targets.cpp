@@ -5,9 +5,17 @@
 #include "core/state.h"
 
 namespace shell {
+bool LoaderBuilt();  // loader_adapter.cpp
+
 namespace {
+// What is built so far: the file registry, and the loader once the core has it.
 std::array<bool, static_cast<int>(Target::Count)>& Ready() {
-  static std::array<bool, static_cast<int>(Target::Count)> r{};
+  static std::array<bool, static_cast<int>(Target::Count)> r = [] {
+    std::array<bool, static_cast<int>(Target::Count)> a{};
+    a[static_cast<int>(Target::FileRegistry)] = true;
+    a[static_cast<int>(Target::Loader)] = LoaderBuilt();
+    return a;
+  }();
   return r;
 }
 }  // namespace
@@ -64,7 +72,6 @@ void ShowFileCoupling() {}
 void ShowRealSet() {}
 void ShowFtpSetting() {}
 void ShowRecord() {}
-void ShowGroupManager() {}
 
 void InitSetRead() {}
 void TileComWindowsVer() {}

@@ -5,6 +5,7 @@
 
 #include "core/state.h"
 #include "platform/filedialog.h"
+#include "platform/modal.h"
 #include "platform/msgbox.h"
 #include "platform/profile.h"
 #include "platform/userstore.h"
@@ -21,7 +22,7 @@ void ShellTest::SetUp() {
     return platform::vbOK;
   });
   platform::SetFileDialogHandler([this](const platform::FileDialogSpec&) { return dialogAnswer; });
-  shell::SetModalRunnerForTest([](QDialog&) { return 0; });
+  platform::SetModalHandler([](QDialog&) {});
   shell::SetEndHandlerForTest([this] { ++ends; });
   AllTargetsReady(false);
 }
@@ -30,7 +31,7 @@ void ShellTest::TearDown() {
   form.reset();
   platform::SetMsgBoxHandler({});
   platform::SetFileDialogHandler({});
-  shell::SetModalRunnerForTest({});
+  platform::SetModalHandler({});
   shell::SetEndHandlerForTest({});
   AllTargetsReady(false);
   zvtest::StateTest::TearDown();
