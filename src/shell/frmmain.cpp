@@ -138,7 +138,12 @@ frmMain::frmMain() {
   BuildMenus();
   BuildToolbar();
   BuildStatusArea();
-  AutoFTPTimer.OnTimer = [] { targets::AutoFtpTick(); };
+  AutoFTPTimer.OnTimer = [this] {
+    // Until the scheduled retrieval is built its first tick has nothing to run;
+    // left on, the 1 ms design interval would tick without end.
+    if (!TargetReady(Target::FtpAuto)) AutoFTPTimer.SetEnabled(false);
+    targets::AutoFtpTick();
+  };
   LampTimer.OnTimer = [] { targets::LampTick(); };
   timerRealConnect.OnTimer = [] { targets::RealConnectTick(); };
   timerRealSchedule.OnTimer = [] { targets::RealScheduleTick(); };
@@ -330,8 +335,11 @@ void frmMain::BuildStatusArea() {
   h->addWidget(picCommStatus0);
   h->addWidget(lblAutoConnect);
   h->addWidget(cmdCancel);
+  h->addStretch();
   area->addWidget(box);
-  addToolBar(Qt::TopToolBarArea, area);
+  // Below the child windows, above the status bar, so that hiding the toolbar
+  // or the status bar never hides the retrieval state.
+  addToolBar(Qt::BottomToolBarArea, area);
   SetLamp(QColor(136, 136, 136));
 
   sbStatusBar = new platform::DateTimeStatusBar(QStringLiteral("Status"), this);
