@@ -25,6 +25,8 @@ class VbTimer : public QObject {
   void FireForTest();
   // Whether the underlying timer is counting.
   bool IsCounting() const { return timer_.isActive(); }
+  // Milliseconds to the next tick, -1 when not counting.
+  int RemainingTime() const { return timer_.remainingTime(); }
 
  private:
   void Apply(bool restart);
