@@ -166,6 +166,15 @@ TEST_F(SaveAs, RefusesExistingTargetsWhateverTheCase) {
   EXPECT_EQ(zvtest::ReadFileBytes(folder + "/A0001.FDT"), "events");
 }
 
+TEST_F(SaveAs, RefusesTheSourceEvenWhenItIsGoneFromTheDisk) {
+  std::filesystem::remove(folder + "/S0001.FDT");
+  for (const char* name : {"S0001.FDT", "s0001.FDT"}) {
+    Save(name);
+    EXPECT_EQ(shown, std::vector<QString>{core::UiText(11181)}) << name;
+  }
+  EXPECT_EQ(zvtest::ReadFileBytes(folder + "/A0001.FDT"), "events");
+}
+
 TEST_F(SaveAs, RefusesBadNames) {
   for (const char* name : {"T0003.FDT", "S3.CSV", "S12345678.FDT", "S.FDT"}) {
     Save(name);
