@@ -50,23 +50,23 @@ bool MatchesFilePatterns(const QString& fileName, const QString& patterns) {
   return false;
 }
 
-std::optional<QString> ShowFileDialog(QWidget* parent, const FileDialogSpec& spec) {
-  if (Handler()) return Handler()(spec);
-  QFileDialog dlg(parent, spec.title);
+std::optional<QString> ShowFileDialog(QWidget* parent, const FileDialogRequest& req) {
+  if (Handler()) return Handler()(req);
+  QFileDialog dlg(parent, req.title);
   dlg.setOption(QFileDialog::DontUseNativeDialog);
-  dlg.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  if (spec.save) {
+  dlg.setAcceptMode(req.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (req.save) {
     dlg.setFileMode(QFileDialog::AnyFile);
     dlg.setOption(QFileDialog::DontConfirmOverwrite);  // the caller checks and refuses itself
   } else {
-    dlg.setFileMode(spec.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dlg.setFileMode(req.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   }
   // The list shows only the label (its own "(*)" is hidden); the filtering is
   // the proxy's, which ignores case.
-  QString label = spec.filterText.isEmpty() ? spec.patterns : spec.filterText;
+  QString label = req.filterText.isEmpty() ? req.patterns : req.filterText;
   dlg.setNameFilter(label + QStringLiteral(" (*)"));
   dlg.setOption(QFileDialog::HideNameFilterDetails, true);
-  dlg.setProxyModel(new PatternProxy(spec.patterns, &dlg));
+  dlg.setProxyModel(new PatternProxy(req.patterns, &dlg));
   if (dlg.exec() != QDialog::Accepted) return std::nullopt;
   QStringList files = dlg.selectedFiles();
   if (files.isEmpty()) return std::nullopt;

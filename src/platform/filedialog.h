@@ -9,7 +9,7 @@ class QWidget;
 
 namespace platform {
 
-struct FileDialogSpec {
+struct FileDialogRequest {
   QString title;
   QString filterText;  // what the filter list shows
   QString patterns;    // "S*.FDT" or "T*.FDT;D*.FDT": matched without regard to case
@@ -18,9 +18,9 @@ struct FileDialogSpec {
 };
 
 // The chosen path, or nothing when the user cancelled.
-std::optional<QString> ShowFileDialog(QWidget* parent, const FileDialogSpec& spec);
+std::optional<QString> ShowFileDialog(QWidget* parent, const FileDialogRequest& req);
 
-using FileDialogHandler = std::function<std::optional<QString>(const FileDialogSpec&)>;
+using FileDialogHandler = std::function<std::optional<QString>(const FileDialogRequest&)>;
 void SetFileDialogHandler(FileDialogHandler handler);  // empty: the real dialog
 
 // Whether a file name matches one of the patterns, without regard to case.

@@ -72,12 +72,12 @@ void frmMain::mnuFileOpen_Click() {
 }
 
 void frmMain::mnuFileAdditionView_Click() {
-  platform::FileDialogSpec spec;
-  spec.title = core::UiText(11171);
-  spec.filterText = core::UiText(11177);
-  spec.patterns = QStringLiteral("T*.FDT;D*.FDT;M*.FDT;E*.FDT");
-  spec.mustExist = true;
-  std::optional<QString> chosen = platform::ShowFileDialog(this, spec);
+  platform::FileDialogRequest req;
+  req.title = core::UiText(11171);
+  req.filterText = core::UiText(11177);
+  req.patterns = QStringLiteral("T*.FDT;D*.FDT;M*.FDT;E*.FDT");
+  req.mustExist = true;
+  std::optional<QString> chosen = platform::ShowFileDialog(this, req);
   if (!chosen) return;
   dlgCommonDialog.FileName = *chosen;
   const QString path = *chosen;
@@ -175,13 +175,13 @@ void frmMain::mnuFileChange_Click() {
 }
 
 void frmMain::mnuFileSaveas_Click() {
-  platform::FileDialogSpec spec;
-  spec.title = core::UiText(11172);
-  spec.filterText = core::UiText(11173);
-  spec.patterns = QStringLiteral("S*.FDT");
-  spec.save = true;
-  spec.mustExist = false;
-  std::optional<QString> chosen = platform::ShowFileDialog(this, spec);
+  platform::FileDialogRequest req;
+  req.title = core::UiText(11172);
+  req.filterText = core::UiText(11173);
+  req.patterns = QStringLiteral("S*.FDT");
+  req.save = true;
+  req.mustExist = false;
+  std::optional<QString> chosen = platform::ShowFileDialog(this, req);
   if (!chosen) return;
   dlgSave.FileName = *chosen;
   const QFileInfo target(*chosen);

@@ -33,12 +33,12 @@ void frmOpenSelect::Form_Load() {
 }
 
 void frmOpenSelect::cmdDirect_Click() {
-  platform::FileDialogSpec spec;
-  spec.title = core::UiText(11170);
-  spec.filterText = core::UiText(11173);
-  spec.patterns = QStringLiteral("S*.FDT");
-  spec.mustExist = true;
-  std::optional<QString> path = platform::ShowFileDialog(this, spec);
+  platform::FileDialogRequest req;
+  req.title = core::UiText(11170);
+  req.filterText = core::UiText(11173);
+  req.patterns = QStringLiteral("S*.FDT");
+  req.mustExist = true;
+  std::optional<QString> path = platform::ShowFileDialog(this, req);
   if (!path) return;  // cancelled: the choice stays open
   QCoreApplication::processEvents();
   path_ = *path;

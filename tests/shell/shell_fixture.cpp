@@ -21,7 +21,7 @@ void ShellTest::SetUp() {
     shown.push_back(text);
     return platform::vbOK;
   });
-  platform::SetFileDialogHandler([this](const platform::FileDialogSpec&) { return dialogAnswer; });
+  platform::SetFileDialogHandler([this](const platform::FileDialogRequest&) { return dialogAnswer; });
   platform::SetModalHandler([](QDialog&) {});
   shell::SetEndHandlerForTest([this] { ++ends; });
   AllTargetsReady(false);
