@@ -58,7 +58,10 @@ Surface::~Surface() = default;
 
 void Surface::FontChanged() {
   QFontMetricsF m(font_, &MetricsDevice());
-  ascent_ = m.ascent() * kTwipsPerPixel;
+  // Glyphs start at the top of the text as on the original's fonts: the
+  // baseline lies one ideographic em-box ascent (0.88 em) below it, or the
+  // font's own ascent when that is smaller. The height stays the font's.
+  ascent_ = std::min(m.ascent() * kTwipsPerPixel, 0.88 * fontSize_ * 20);
   lineHeight_ = m.height() * kTwipsPerPixel;
 }
 

@@ -240,13 +240,16 @@ void ScaleDraw_Ver(std::int16_t p) {
   }
   std::string first, second;
   TagHalves(pn.s.digital ? detail::DigitalAt(pn.pos)->Tag : detail::AnalogAt(pn.pos)->Tag, first, second);
-  const double m = static_cast<double>(first.size());
-  g.CurrentX = (p3.Width() - 100 * m) / 2;
+  // The original counted 100 twips a byte; the halves are measured here: the
+  // first centred, the second half a character after it.
+  const QString a = platform::FromCp932(first), b = platform::FromCp932(second);
+  const double left = (p3.Width() - g.TextWidth(a)) / 2;
+  g.CurrentX = left;
   g.CurrentY = 250;
-  g.Print(platform::FromCp932(first));
-  g.CurrentX = (p3.Width() + 100 * (m + 1)) / 2;
+  g.Print(a);
+  g.CurrentX = left + g.TextWidth(a) + 50;
   g.CurrentY = 250;
-  g.Print(platform::FromCp932(second));
+  g.Print(b);
 }
 
 }  // namespace trend
