@@ -223,7 +223,80 @@ void RasterSurface::DoClear(Color back) {
   image_.fill(ToQColor(back));
 }
 
+namespace {
+
+// Thin solid lines straight into the pixels: the curves are hundreds of
+// thousands of short lines a redraw, and the painter's set-up per line costs
+// more than the pixels. Both end points are drawn.
+class PixelWriter {
+ public:
+  PixelWriter(QImage& img, Color c)
+      : bits_(reinterpret_cast<QRgb*>(img.bits())),
+        stride_(static_cast<int>(img.bytesPerLine() / 4)),
+        w_(img.width()),
+        h_(img.height()),
+        rgb_(ToQColor(c).rgb()) {}
+
+  static int Pix(double twips) {
+    double v = twips * (1.0 / kTwipsPerPixel);
+    int i = static_cast<int>(v);
+    return v < i ? i - 1 : i;
+  }
+
+  void Line(double x1, double y1, double x2, double y2) {
+    int a = Pix(x1), b = Pix(y1), e = Pix(x2), f = Pix(y2);
+    if (a == e) return Vertical(a, std::min(b, f), std::max(b, f));
+    if (b == f) return Horizontal(b, std::min(a, e), std::max(a, e));
+    int dx = std::abs(e - a), sx = a < e ? 1 : -1;
+    int dy = -std::abs(f - b), sy = b < f ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+      if (a >= 0 && a < w_ && b >= 0 && b < h_) bits_[static_cast<std::ptrdiff_t>(b) * stride_ + a] = rgb_;
+      if (a == e && b == f) break;
+      int e2 = 2 * err;
+      if (e2 >= dy) {
+        err += dy;
+        a += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        b += sy;
+      }
+    }
+  }
+
+ private:
+  void Vertical(int x, int y0, int y1) {
+    if (x < 0 || x >= w_) return;
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, h_ - 1);
+    QRgb* p = bits_ + static_cast<std::ptrdiff_t>(y0) * stride_ + x;
+    for (int y = y0; y <= y1; ++y, p += stride_) *p = rgb_;
+  }
+  void Horizontal(int y, int x0, int x1) {
+    if (y < 0 || y >= h_) return;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, w_ - 1);
+    if (x0 <= x1) std::fill(bits_ + static_cast<std::ptrdiff_t>(y) * stride_ + x0,
+                            bits_ + static_cast<std::ptrdiff_t>(y) * stride_ + x1 + 1, rgb_);
+  }
+
+  QRgb* bits_;
+  int stride_, w_, h_;
+  QRgb rgb_;
+};
+
+}  // namespace
+
+bool RasterSurface::Direct() const { return DrawWidth <= 1 && DrawStyle == kDrawSolid; }
+
 void RasterSurface::DoLines(const QLineF* segments, std::size_t n, Color c) {
+  if (Direct()) {
+    EndPainting();
+    PixelWriter px(image_, c);
+    for (std::size_t i = 0; i < n; ++i) px.Line(segments[i].x1(), segments[i].y1(), segments[i].x2(), segments[i].y2());
+    return;
+  }
   QPainter& p = Painter(c);
   lineBuf_.resize(n);
   for (std::size_t i = 0; i < n; ++i)
@@ -232,6 +305,12 @@ void RasterSurface::DoLines(const QLineF* segments, std::size_t n, Color c) {
 }
 
 void RasterSurface::DoPolyline(const QPointF* points, std::size_t n, Color c) {
+  if (Direct()) {
+    EndPainting();
+    PixelWriter px(image_, c);
+    for (std::size_t i = 1; i < n; ++i) px.Line(points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y());
+    return;
+  }
   QPainter& p = Painter(c);
   pointBuf_.resize(n);
   for (std::size_t i = 0; i < n; ++i) pointBuf_[i] = Px(points[i]);

@@ -134,6 +134,7 @@ class RasterSurface : public Surface {
  private:
   QPainter& Painter(Color c);
   void EndPainting() const;
+  bool Direct() const;
   mutable QImage image_;
   mutable QPainter* painter_ = nullptr;
   std::vector<QLineF> lineBuf_;
