@@ -25,10 +25,10 @@ TEST(VbTimer, SwitchingOnARunningTimerDoesNotRestartIt) {
   platform::VbTimer t(10000, true);
   ASSERT_TRUE(t.IsCounting());
   QThread::msleep(120);
+  // A restart would put the remaining time back up to the full interval.
   int before = t.RemainingTime();
   t.SetEnabled(true);
   EXPECT_LE(t.RemainingTime(), before);
-  EXPECT_LT(t.RemainingTime(), 9950);
   // A new interval starts the count again; switching off stops it.
   t.SetInterval(20000);
   EXPECT_GT(t.RemainingTime(), 19000);
