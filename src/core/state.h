@@ -86,7 +86,7 @@ struct FileRec {
   std::int16_t TotalChannels = 0;
   std::string FilePath;
   std::int16_t RecFormat = 0;  // 0 text, 1 text with DI count, 2 binary
-  std::int32_t FileLength = 0;
+  std::int64_t FileLength = 0;  // 64-bit: record files can pass 2 GiB
   std::int16_t DecimLevels = 0;
   std::int16_t DecimMult = 0;
   std::int32_t DecimRatio = 0;
