@@ -1,0 +1,433 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/eventfile.h"
+#include "core/flagfile.h"
+#include "core/measfile.h"
+#include "core/measload.h"
+#include "core/progress.h"
+#include "core/state.h"
+#include "platform/binfile.h"
+#include "recfixture.h"
+
+namespace {
+using namespace core;
+using zvtest::Encoding;
+using zvtest::MeasSpec;
+
+constexpr std::int64_t k2004 = 1072915200;  // 2004/01/01 00:00:00
+
+class MeasLoadTest : public zvtest::RecFileTest {
+ public:
+  std::string Write(const MeasSpec& s, Encoding enc, const std::string& name = "S0001.FDT") {
+    std::string p = Data(name);
+    EXPECT_TRUE(zvtest::WriteMeasFile(p, s, enc));
+    return p;
+  }
+  std::string WriteBytes(const std::string& bytes, const std::string& name = "S0001.FDT") {
+    std::string p = Data(name);
+    EXPECT_TRUE(zvtest::WriteFileBytes(p, bytes));
+    return p;
+  }
+  // A failed load: its message, the slot free and empty, the previous slot current.
+  void ExpectFailed(std::int16_t kind, std::int16_t slot = 1, std::int16_t current = 1) {
+    EXPECT_FALSE(ReadOk);
+    EXPECT_EQ(ReadErrKind, kind);
+    EXPECT_TRUE(ShownOnly(11190 + kind)) << messages.size();
+    EXPECT_EQ(CurFileNo, current);
+    EXPECT_FALSE(FileRecArr[slot].InUse);
+    EXPECT_TRUE(FileRecArr[slot].FilePath.empty());
+    EXPECT_EQ(FileRecArr[slot].AnalogCount, 0);
+    EXPECT_EQ(EventListRecArr[slot].AlarmCount, 0);
+    EXPECT_TRUE(FlagFilePath[slot].empty());
+    EXPECT_EQ(MeasOpenCount, 0);
+    EXPECT_EQ(WorkFileCount(), 0);
+  }
+};
+
+TEST_F(MeasLoadTest, BinaryFileLoadsIntoTheFirstFreeSlot) {
+  MeasSpec s = zvtest::MixedSpec(450, k2004);
+  s.sampleCode = 4;  // 10 s
+  for (auto& r : s.records) r.time = k2004 + (r.time - k2004) * 10;
+  s.channels[0].inputType = 16;
+  s.channels[1].scaleKind = 1;
+  s.channels[1].exp1 = 250;
+  s.channels[1].exp2 = 3;
+  s.channels[1].scaleLow = 2;
+  s.channels[1].scaleHigh = 2;
+  s.channels[2].scaleLow = s.channels[2].scaleHigh = -32768;
+  s.channels[0].decimals = 2;
+  s.channels[0].logParam1 = 150;
+  s.channels[0].alarmValue = {1234, -5, 0, 7};
+  s.groups[0].members = {1, 2, 3, 4, 129, 130};
+  s.groups.push_back({"SECOND", {3, 0, 130}});
+  FileRecArr[1].InUse = true;  // slot 1 busy
+  std::int16_t trendSlot = 0;
+  static std::int16_t* seen;
+  seen = &trendSlot;
+  TrendWindowHook = [](std::int16_t slot) {
+    EXPECT_TRUE(FileRecArr[slot].InUse);
+    *seen = slot;
+  };
+  CurFileNo = 1;
+  const std::string path = Write(s, Encoding::Binary);
+  ASSERT_EQ(FuncMeasFileOpen(path), 0);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(ReadOk);
+  EXPECT_EQ(CurFileNo, 2);
+  EXPECT_EQ(trendSlot, 2);
+  const FileRec& f = FileRecArr[2];
+  EXPECT_TRUE(f.InUse);
+  EXPECT_EQ(f.FilePath, path);
+  EXPECT_EQ(f.RecFormat, kRecFormatBinary);
+  EXPECT_EQ(f.HdrFileName, "S0001.FDT" + std::string(23, ' '));
+  EXPECT_EQ(f.HdrVersion.size(), 12u);
+  EXPECT_EQ(f.AnalogCount, 4);
+  EXPECT_EQ(f.DiCount, 2);
+  EXPECT_EQ(f.TotalChannels, 6);
+  EXPECT_EQ(f.GroupCount, 4);  // byte 108 = 0
+  EXPECT_EQ(f.RecSize, 20);
+  EXPECT_EQ(f.DataStart, 108 + 4 * 56 + 2 * 24 + 4 * 26 + 2);
+  EXPECT_EQ(f.ColsPerRec, 6);
+  EXPECT_EQ(f.RecCount, 450);
+  EXPECT_EQ(f.FileLength, f.DataStart + 450 * 20);
+  EXPECT_EQ(f.FirstRecNo, 1);
+  EXPECT_EQ(f.LastRecNo, 450);
+  EXPECT_EQ(f.FirstTime, k2004);
+  EXPECT_EQ(f.LastTime, k2004 + 449 * 10);
+  EXPECT_EQ(SamplePeriod[2], 10);
+  EXPECT_EQ(InstRowBase[2], 15);
+  EXPECT_EQ(f.Channels[1].InputType, 31);
+  EXPECT_EQ(f.Channels[1].Tag, "TAG1" + std::string(12, ' '));
+  EXPECT_EQ(f.Channels[1].Unit, "degC   ");
+  EXPECT_DOUBLE_EQ(f.Channels[1].LogParam1, 1.5);
+  EXPECT_DOUBLE_EQ(f.Channels[1].AlarmValue[1], 12.34);
+  EXPECT_DOUBLE_EQ(f.Channels[1].AlarmValue[2], -0.05);
+  EXPECT_EQ(f.Channels[1].AlarmOn[1], 1);
+  EXPECT_DOUBLE_EQ(f.Channels[1].ScaleHigh, 10.0);
+  EXPECT_EQ(f.Channels[2].Exp1, -6);
+  EXPECT_EQ(f.Channels[2].Exp2, 3);
+  EXPECT_EQ(f.Channels[2].ScaleLowRaw, 1);
+  EXPECT_EQ(f.Channels[2].ScaleHighRaw, 2);
+  EXPECT_DOUBLE_EQ(f.Channels[2].ScaleLow, 1);
+  EXPECT_EQ(f.Channels[3].ScaleLowRaw, -32768);
+  EXPECT_EQ(f.Channels[3].ScaleHighRaw, -32767);
+  EXPECT_DOUBLE_EQ(f.Channels[3].ScaleHighOrig, -3276.7);
+  EXPECT_EQ(f.Channels[4].RecKind, 1);
+  EXPECT_EQ(f.DiChannels[2].DiNo, 130);
+  EXPECT_EQ(f.DiChannels[2].RecKind, 1);
+  EXPECT_EQ(f.Groups[1].Members[5], 129);
+  EXPECT_EQ(f.Groups[2].GroupName, "SECOND" + std::string(10, ' '));
+  EXPECT_EQ(f.Groups[2].Members[3], 130);
+  EXPECT_EQ(f.DecimLevels, 0);
+  EXPECT_EQ(f.DecimRatio, 1);
+  EXPECT_EQ(f.ZoomSteps, 3);
+  EXPECT_EQ(f.ZoomModeInit, 0);
+  EXPECT_EQ(DisplayRecArr[2].DecimLevel, 0);
+  EXPECT_DOUBLE_EQ(DisplayRecArr[2].AppliedFactor, 1);
+  EXPECT_EQ(MeasOpenCount, 1);
+  EXPECT_EQ(DisplayMode, 1);
+  EXPECT_EQ(EventListRecArr[2].AlarmCount, 0);
+  EXPECT_TRUE(EventListRecArr[2].AFilePath.empty());
+}
+
+TEST_F(MeasLoadTest, TextFilesOfBothHeaderVariantsLoad) {
+  for (Encoding enc : {Encoding::Text, Encoding::TextDi}) {
+    SCOPED_TRACE(static_cast<int>(enc));
+    core::ResetState();
+    messages.clear();
+    MeasSpec s = zvtest::MixedSpec(30, k2004);
+    s.groupCountText = "          ";  // blank: 4 groups
+    s.channels[0].decimals = 2;
+    s.channels[0].scaleLow = -500;
+    s.channels[0].scaleHigh = 12345;
+    s.channels[1].scaleKind = 1;
+    s.channels[1].scaleLow = -3;
+    s.channels[1].scaleHigh = 4;
+    s.channels[1].exp1 = -6;
+    s.channels[2].inputType = 17;
+    if (enc == Encoding::Text) s.groups[0].members = {1, 2, 3, 4};
+    else s.groups[0].members = {1, 2, 3, 4, 129, 130};
+    const std::string path = Write(s, enc);
+    ASSERT_EQ(FuncMeasFileOpen(path), 0);
+    ASSERT_TRUE(messages.empty()) << messages[0].toStdString();
+    const FileRec& f = FileRecArr[1];
+    EXPECT_TRUE(f.InUse);
+    EXPECT_EQ(f.RecFormat, enc == Encoding::Text ? kRecFormatText : kRecFormatTextDi);
+    EXPECT_EQ(f.GroupCount, 4);
+    EXPECT_EQ(f.AnalogCount, 4);
+    EXPECT_EQ(f.DiCount, enc == Encoding::Text ? 0 : 2);
+    EXPECT_EQ(f.RecSize, 21 + 8 * (enc == Encoding::Text ? 7 : 10));
+    EXPECT_EQ(f.RecCount, 30);
+    EXPECT_EQ(f.FirstTime, k2004);
+    EXPECT_EQ(f.LastTime, k2004 + 29);
+    EXPECT_EQ(f.ColsPerRec, f.TotalChannels + 1);
+    EXPECT_EQ(f.Channels[1].ScaleLowRaw, -500);
+    EXPECT_EQ(f.Channels[1].ScaleHighRaw, 12345);
+    EXPECT_DOUBLE_EQ(f.Channels[1].ScaleHigh, 123.45);
+    EXPECT_EQ(f.Channels[2].ScaleLowRaw, -3);
+    EXPECT_DOUBLE_EQ(f.Channels[2].ScaleLow, -3);
+    EXPECT_EQ(f.Channels[2].Exp1, -6);
+    EXPECT_EQ(f.Channels[3].InputType, 32);
+    EXPECT_DOUBLE_EQ(f.Channels[4].AlarmValue[1], 90.0);
+    if (enc == Encoding::TextDi) {
+      EXPECT_EQ(f.DiChannels[1].DiNo, 129);
+      EXPECT_EQ(f.Groups[1].Members[6], 130);
+    }
+  }
+}
+
+TEST_F(MeasLoadTest, EightGroups) {
+  for (Encoding enc : {Encoding::Binary, Encoding::TextDi}) {
+    core::ResetState();
+    MeasSpec s = zvtest::MixedSpec(5, k2004);
+    s.groupCount = 8;
+    for (int g = 2; g <= 8; ++g) s.groups.push_back({"G" + std::to_string(g), {g % 4 + 1}});
+    ASSERT_EQ(FuncMeasFileOpen(Write(s, enc)), 0);
+    const FileRec& f = FileRecArr[1];
+    ASSERT_TRUE(f.InUse);
+    EXPECT_EQ(f.GroupCount, 8);
+    EXPECT_EQ(f.Groups[8].Members[1], 1);
+    EXPECT_EQ(f.DataStart, zvtest::DataStartBytes(s, enc));
+  }
+}
+
+TEST_F(MeasLoadTest, GeometryWorkedValues) {
+  struct Case { int records, levels, mult, ratio, zoom; };
+  for (Case c : {Case{450, 0, 1, 1, 3}, Case{250, 0, 1, 1, 2}, Case{150, 0, 1, 1, 1}, Case{600, 0, 2, 2, 6},
+                 Case{5000, 0, 9, 9, 27}, Case{86400, 2, 2, 200, 600}, Case{59999, 2, 1, 100, 300}, Case{1, 0, 1, 1, 1}}) {
+    SCOPED_TRACE(c.records);
+    core::ResetState();
+    MeasSpec s = zvtest::SimpleSpec(1, 0, 0, 0, k2004);
+    ASSERT_TRUE(zvtest::WriteLargeMeasFile(Data("S0001.FDT"), s, Encoding::Binary, c.records, k2004));
+    ASSERT_EQ(FuncMeasFileOpen(Data("S0001.FDT")), 0);
+    const FileRec& f = FileRecArr[1];
+    ASSERT_TRUE(f.InUse);
+    EXPECT_EQ(f.RecCount, c.records);
+    EXPECT_EQ(f.DecimLevels, c.levels);
+    EXPECT_EQ(f.DecimMult, c.mult);
+    EXPECT_EQ(f.DecimRatio, c.ratio);
+    EXPECT_EQ(f.ZoomSteps, c.zoom);
+    EXPECT_EQ(f.ZoomModeInit, c.ratio == 1 ? 0 : 1);
+    EXPECT_EQ(f.LastTime, k2004 + c.records - 1);
+  }
+}
+
+// Every error kind of the load chain, from files built to show it.
+TEST_F(MeasLoadTest, EveryErrorKindFailsCleanly) {
+  const MeasSpec good = zvtest::MixedSpec(10, k2004);
+  struct Case {
+    const char* what;
+    std::int16_t kind;
+    std::function<std::string(MeasLoadTest&)> make;
+  };
+  auto bin = [&](const MeasSpec& s) { return zvtest::MeasFileBytes(s, Encoding::Binary); };
+  auto text = [&](const MeasSpec& s) { return zvtest::MeasFileBytes(s, Encoding::TextDi); };
+  std::vector<Case> cases = {
+      {"member names no channel", 0, [&](MeasLoadTest& t) { MeasSpec s = good; s.groups[0].members[9] = 44; return t.WriteBytes(bin(s)); }},
+      {"member names no DI (text)", 0, [&](MeasLoadTest& t) { MeasSpec s = good; s.groups[0].members[9] = 135; return t.WriteBytes(text(s)); }},
+      {"bad number in a channel line", 0, [&](MeasLoadTest& t) { std::string b = text(good); b.replace(136 + 52, 1, "x"); return t.WriteBytes(b); }},
+      {"bad value text", 0, [&](MeasLoadTest& t) { std::string b = text(good); b.replace(136 + 36, 7, "  1x2.0"); return t.WriteBytes(b); }},
+      {"bad count in text header", 0, [&](MeasLoadTest& t) { std::string b = text(good); b.replace(102, 2, "x4"); return t.WriteBytes(b); }},
+      {"negative count in text header", 0, [&](MeasLoadTest& t) { std::string b = text(good); b.replace(102, 2, "-1"); b.replace(111, 2, "05"); return t.WriteBytes(b); }},
+      {"truncated binary header", 0, [&](MeasLoadTest& t) { return t.WriteBytes(bin(good).substr(0, 106)); }},
+      {"truncated channel table", 0, [&](MeasLoadTest& t) { return t.WriteBytes(bin(good).substr(0, 200)); }},
+      {"unreadable first record time", 0, [&](MeasLoadTest& t) { std::string b = text(good); b.replace(zvtest::DataStartBytes(good, Encoding::TextDi), 4, "20x4"); return t.WriteBytes(b); }},
+      {"unreadable last record time", 0, [&](MeasLoadTest& t) { std::string b = text(good); b.replace(b.size() - zvtest::RecordBytes(good, Encoding::TextDi) + 5, 2, "13"); return t.WriteBytes(b); }},
+      {"sampling code 21", 0, [&](MeasLoadTest& t) { MeasSpec s = good; s.sampleCode = 21; return t.WriteBytes(bin(s)); }},
+      {"group count 9", 0, [&](MeasLoadTest& t) { MeasSpec s = good; s.groupCount = 9; return t.WriteBytes(bin(s)); }},
+      {"event kind a", 0, [&](MeasLoadTest& t) {
+         zvtest::WriteEventFile(t.Data("A0001.FDT"), {{k2004, 'A'}, {k2004 + 1, 'a'}}, true);
+         return t.WriteBytes(bin(good)); }},
+      {"binary event word not 0", 0, [&](MeasLoadTest& t) {
+         std::string e = zvtest::EventFileBytes({{k2004, 'A'}}, true); e[103] = 1;
+         zvtest::WriteFileBytes(t.Data("A0001.FDT"), e);
+         return t.WriteBytes(bin(good)); }},
+      {"text event with no date", 0, [&](MeasLoadTest& t) {
+         std::string e = zvtest::EventFileBytes({{k2004, 'M', 0, 0, 0, 0, "hello"}}, false); e.replace(102 + 5, 2, "99");
+         zvtest::WriteFileBytes(t.Data("A0001.FDT"), e);
+         return t.WriteBytes(text(good)); }},
+      {"no channels", 1, [&](MeasLoadTest& t) { MeasSpec s = good; s.channels.clear(); s.dis.clear(); s.groups[0].members = {}; return t.WriteBytes(bin(s)); }},
+      {"text header without line feed", 1, [&](MeasLoadTest& t) { std::string b = text(good); b[135] = ' '; return t.WriteBytes(b); }},
+      {"all groups empty", 2, [&](MeasLoadTest& t) { MeasSpec s = good; s.groups[0].members = {}; return t.WriteBytes(text(s)); }},
+      {"ends at the data start", 3, [&](MeasLoadTest& t) { MeasSpec s = good; s.records.clear(); return t.WriteBytes(bin(s)); }},
+      {"ends before the data start by whole records", 3, [&](MeasLoadTest& t) {
+         MeasSpec s = good; s.records.clear(); std::string b = bin(s); return t.WriteBytes(b.substr(0, b.size() - 2 * 20)); }},
+      {"one byte more than whole records", 4, [&](MeasLoadTest& t) { return t.WriteBytes(bin(good) + "x"); }},
+      {"text: a partial record", 4, [&](MeasLoadTest& t) { std::string b = text(good); return t.WriteBytes(b.substr(0, b.size() - 3)); }},
+      {"73 channels", 6, [&](MeasLoadTest& t) { MeasSpec s = zvtest::SimpleSpec(72, 0, 1, 3, k2004); return t.WriteBytes(bin(s)); }},
+      {"73 channels (text)", 6, [&](MeasLoadTest& t) { std::string b = text(good); b.replace(102, 2, "71"); return t.WriteBytes(b); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    core::ResetState();
+    messages.clear();
+    std::filesystem::remove_all(data_);
+    std::filesystem::create_directories(data_);
+    CurFileNo = 1;
+    std::string path = c.make(*this);
+    EXPECT_EQ(FuncMeasFileOpen(path), 0);
+    ExpectFailed(c.kind);
+  }
+}
+
+TEST_F(MeasLoadTest, DiskFullFromTheWorkFileBuild) {
+  WorkFileBuildHook = [](platform::BinFile&, std::int16_t) {
+    ReadOk = false;
+    ReadErrKind = kErrDiskFull;
+  };
+  FileRecArr[1].InUse = true;
+  CurFileNo = 1;
+  EXPECT_EQ(FuncMeasFileOpen(Write(zvtest::MixedSpec(5, k2004), Encoding::Binary)), 0);
+  ExpectFailed(5, 2, 1);
+}
+
+TEST_F(MeasLoadTest, RefusedNamesAndTheSeventeenthOpen) {
+  const std::string good = Write(zvtest::MixedSpec(5, k2004), Encoding::Binary);
+  std::filesystem::copy_file(good, Data("S0001.TXT"));
+  EXPECT_EQ(FuncMeasFileOpen(Data("S0001.TXT")), 1);
+  EXPECT_TRUE(ShownOnly(11112));
+  messages.clear();
+  EXPECT_EQ(FuncMeasFileOpen(Data("S0009.FDT")), 1);  // missing file
+  EXPECT_TRUE(ShownOnly(11112));
+  EXPECT_FALSE(FileRecArr[1].InUse);
+  EXPECT_TRUE(FileRecArr[1].FilePath.empty());
+  messages.clear();
+  for (int i = 1; i <= 16; ++i) ASSERT_EQ(FuncMeasFileOpen(good), 0) << i;
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(CurFileNo, 16);
+  EXPECT_EQ(MeasOpenCount, 16);
+  CurFileNo = 5;
+  EXPECT_EQ(FuncMeasFileOpen(good), 1);
+  EXPECT_TRUE(ShownOnly(11113));
+  EXPECT_EQ(CurFileNo, 5);
+  EXPECT_FALSE(FileRecArr[17].InUse);
+  // A freed slot is taken again; the installed slot choice is asked.
+  FileRecArr[3].InUse = false;
+  FileSelectHook = [] { return std::int16_t{3}; };
+  messages.clear();
+  EXPECT_EQ(FuncMeasFileOpen(good), 0);
+  EXPECT_EQ(CurFileNo, 3);
+  FileSelectHook = nullptr;
+}
+
+TEST_F(MeasLoadTest, AfterAFailedLoadTheSameSlotIsUsedAgain) {
+  MeasSpec s = zvtest::MixedSpec(5, k2004);
+  FileRecArr[1].InUse = true;
+  CurFileNo = 1;
+  EXPECT_EQ(FuncMeasFileOpen(WriteBytes(zvtest::MeasFileBytes(s, Encoding::Binary) + "x", "S0002.FDT")), 0);
+  EXPECT_EQ(CurFileNo, 1);
+  EXPECT_FALSE(FileRecArr[2].InUse);
+  messages.clear();
+  EXPECT_EQ(FuncMeasFileOpen(Write(s, Encoding::Binary)), 0);
+  EXPECT_EQ(CurFileNo, 2);
+  EXPECT_TRUE(FileRecArr[2].InUse);
+}
+
+TEST_F(MeasLoadTest, CompanionFilesAreFoundWithoutRegardToCase) {
+  MeasSpec s = zvtest::MixedSpec(20, k2004);
+  const std::string path = Write(s, Encoding::Binary, "s0001.fdt");
+  zvtest::WriteEventFile(Data("A0001.FDT"), {{k2004, 'A', 1, 1, 1, 1}, {k2004 + 3, 'M', 0, 0, 0, 0, "MSG"}}, true);
+  zvtest::WriteFlagFile(Data("f0001.FDT"), {{k2004, 'A', true, 4}, {k2004 + 3, 'M', true, 7}, {k2004 + 5, 'F', true, 3, "FLAG"}});
+  ASSERT_EQ(FuncMeasFileOpen(path), 0);
+  ASSERT_TRUE(messages.empty());
+  const EventListRec& ev = EventListRecArr[1];
+  EXPECT_EQ(ev.AFilePath, Data("A0001.FDT"));
+  EXPECT_EQ(ev.AFileLength, 104 + 2 * 38);
+  EXPECT_EQ(ev.AlarmCount, 1);
+  EXPECT_EQ(ev.MessageCount, 1);
+  EXPECT_EQ(ev.Messages[1].MsgText, "MSG");
+  EXPECT_EQ(FlagFilePath[1], Data("f0001.FDT"));
+  EXPECT_TRUE(ev.Alarms[1].Shown);
+  EXPECT_EQ(ev.Alarms[1].Row, 4);
+  EXPECT_EQ(ev.Messages[1].Row, 7);
+  EXPECT_EQ(DisplayRecArr[1].FlagCount, 1);
+  EXPECT_EQ(DisplayRecArr[1].FlagText[1], "FLAG");
+}
+
+TEST_F(MeasLoadTest, FlagFileLengthThreshold) {
+  MeasSpec s = zvtest::MixedSpec(20, k2004);
+  const std::string path = Write(s, Encoding::Binary);
+  zvtest::WriteFileBytes(Data("F0001.FDT"), std::string(170, ' '));
+  ASSERT_EQ(FuncMeasFileOpen(path), 0);
+  EXPECT_TRUE(FlagFilePath[1].empty());
+  zvtest::WriteFileBytes(Data("F0001.FDT"), std::string(171, ' '));
+  ASSERT_EQ(FuncMeasFileOpen(path), 0);
+  EXPECT_EQ(FlagFilePath[2], Data("F0001.FDT"));  // offered; it has no lines, so the defaults apply
+  EXPECT_EQ(DisplayRecArr[2].FlagCount, 0);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MeasLoadTest, AnOpenStartsWithEmptyEventsAndFlags) {
+  EventListRec& old = EventListRecArr[1];
+  old.AHdrText1 = "OLD";
+  old.Messages.resize(3);
+  old.Messages[1].MsgText = "old message";
+  old.MessageCount = 2;
+  DisplayRecArr[1].FlagCount = 2;
+  DisplayRecArr[1].ResizeFlags(2);
+  ASSERT_EQ(FuncMeasFileOpen(Write(zvtest::MixedSpec(5, k2004), Encoding::Binary)), 0);
+  const EventListRec& ev = EventListRecArr[1];
+  EXPECT_TRUE(ev.AHdrText1.empty());
+  EXPECT_EQ(ev.MessageCount, 0);
+  EXPECT_LE(ev.Messages.size(), 1u);
+  EXPECT_EQ(DisplayRecArr[1].FlagCount, 0);
+}
+
+TEST_F(MeasLoadTest, AnEventFileFailingPartWayLeavesNoEventsAndNoFlags) {
+  const std::string path = Write(zvtest::MixedSpec(5, k2004), Encoding::Binary);
+  zvtest::WriteEventFile(Data("A0001.FDT"), {{k2004, 'A'}, {k2004 + 1, 'M', 0, 0, 0, 0, "m"}, {k2004 + 2, 'X'}}, true);
+  zvtest::WriteFlagFile(Data("F0001.FDT"), {{k2004, 'A', true, 4}, {k2004 + 1, 'M', true, 3}, {k2004 + 2, 'F', true, 3, "FLAG"}});
+  // Straight through the steps, as the chain runs them.
+  CurFileNo = 1;
+  EventListRec& ev = CurEvents();
+  ev.AFilePath = Data("A0001.FDT");
+  ev.AFileLength = static_cast<std::int32_t>(platform::FileLength(ev.AFilePath));
+  platform::BinFile f(ev.AFilePath, platform::BinFile::Read);
+  ReadOk = true;
+  subAlarmHeaderRead(f, 1);
+  ASSERT_TRUE(ReadOk);
+  subAlarmReadBin(f);
+  EXPECT_FALSE(ReadOk);
+  EXPECT_EQ(ev.AlarmCount, 0);
+  EXPECT_EQ(ev.MessageCount, 0);
+  // And through the open: the load fails and no flag is applied.
+  ResetState();
+  messages.clear();
+  EXPECT_EQ(FuncMeasFileOpen(path), 0);
+  ExpectFailed(0);
+  EXPECT_EQ(DisplayRecArr[1].FlagCount, 0);
+}
+
+TEST_F(MeasLoadTest, SuccessClosesTheMonitorWindowsAndFillsTheProgress) {
+  struct Sink : ProgressSink {
+    QString caption;
+    int max = 0, value = 0, shows = 0, hides = 0;
+    void Show(const QString& c) override { caption = c; ++shows; }
+    void SetMax(int m) override { max = m; }
+    void SetValue(int v) override { value = v; }
+    int Max() const override { return max; }
+    int Value() const override { return value; }
+    void Hide() override { ++hides; }
+  } sink;
+  SetProgressSink(&sink);
+  static int closed;
+  closed = 0;
+  CloseMonitorWindowsHook = [] { ++closed; };
+  WorkFileBuildHook = [](platform::BinFile&, std::int16_t) { ProgressSetMax(103); ProgressSetValue(40); };
+  ComBarShown = true;
+  DisplayMode = 2;
+  ASSERT_EQ(FuncMeasFileOpen(Write(zvtest::MixedSpec(5, k2004), Encoding::Binary)), 0);
+  SetProgressSink(nullptr);
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(DisplayMode, 1);
+  EXPECT_EQ(sink.caption, UiText(10611));
+  EXPECT_EQ(sink.shows, 1);
+  EXPECT_EQ(sink.hides, 1);
+  EXPECT_EQ(sink.value, 103);
+  EXPECT_EQ(TrendWindowCaption(1), UiText(19500).replace("@FileNumber@", "01") + "[" +
+                                       QString::fromStdString(Data("S0001.FDT")) + "]");
+}
+
+}  // namespace
