@@ -1,0 +1,2 @@
+#define FUZZ_BINARY 0
+#include "fuzz_meas.inc"
