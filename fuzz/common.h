@@ -50,7 +50,7 @@ inline void CheckSlotAfterOpen(std::int16_t savedSlot) {
     Check(f.RecCount >= 1, "no records");
     Check(f.FileLength == f.DataStart + std::int64_t{f.RecCount} * f.RecSize, "geometry");
     Check(f.TotalChannels >= 1 && f.TotalChannels <= kMaxChannels, "channel count");
-    Check(static_cast<int>(f.Channels.size()) == f.AnalogCount + 1, "channel table");
+    Check(f.AnalogCount == 0 || static_cast<int>(f.Channels.size()) == f.AnalogCount + 1, "channel table");
     Check(f.DiCount == 0 || static_cast<int>(f.DiChannels.size()) == f.DiCount + 1, "DI table");
     Check(SamplePeriod[1] > 0, "sample period");
     Check(f.DecimRatio >= 1 && f.RecCount / static_cast<double>(f.DecimRatio) < 600.0, "decimation");

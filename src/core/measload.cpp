@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -473,6 +474,9 @@ std::int16_t FuncMeasFileOpen(const std::string& path) {
     r.FilePath = path;
     r.FileLength = platform::FileLength(path);
     unsigned char b103 = 0, b111 = 0;
+    // Only a plain file: opening a pipe or a device could block for ever.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return refuse();
     {
       platform::BinFile f(path, platform::BinFile::Read);
       if (!f.IsOpen() || r.FileLength < 0) return refuse();

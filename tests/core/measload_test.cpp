@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "core/eventfile.h"
@@ -290,6 +292,10 @@ TEST_F(MeasLoadTest, RefusedNamesAndTheSeventeenthOpen) {
   EXPECT_TRUE(ShownOnly(11112));
   messages.clear();
   EXPECT_EQ(FuncMeasFileOpen(Data("S0009.FDT")), 1);  // missing file
+  EXPECT_TRUE(ShownOnly(11112));
+  messages.clear();
+  ASSERT_EQ(::mkfifo(Data("S0008.FDT").c_str(), 0600), 0);
+  EXPECT_EQ(FuncMeasFileOpen(Data("S0008.FDT")), 1);  // no plain file: never opened
   EXPECT_TRUE(ShownOnly(11112));
   EXPECT_FALSE(FileRecArr[1].InUse);
   EXPECT_TRUE(FileRecArr[1].FilePath.empty());
