@@ -380,9 +380,10 @@ void subMeasGeometry(platform::BinFile& f, std::int16_t mode) {
   r.LastRecNo = r.RecCount;
 
   const std::int64_t base = DecimBase > 1 ? DecimBase : 10;
+  const double limit = DecimLimit > 0 ? DecimLimit : 6000;
   std::int16_t e = 0;
   std::int64_t p = 1;
-  while (!(static_cast<double>(r.RecCount) / static_cast<double>(p) < DecimLimit)) {
+  while (!(static_cast<double>(r.RecCount) / static_cast<double>(p) < limit)) {
     ++e;
     p *= base;
   }
