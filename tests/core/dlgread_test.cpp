@@ -25,7 +25,7 @@ TEST_F(DlgReadTest, ShowsTheLoadAndFillsTheBarOnSuccess) {
     ProgressSetMax(53);
     ProgressSetValue(12);
   };
-  ASSERT_TRUE(zvtest::WriteMeasFile(Data("S0001.FDT"), zvtest::MixedSpec(5), zvtest::Encoding::Binary));
+  ASSERT_TRUE(zvtest::WriteMeasFile(Data("S0001.FDT"), zvtest::MixedDesc(5), zvtest::Encoding::Binary));
   ASSERT_EQ(FuncMeasFileOpen(Data("S0001.FDT")), 0);
   EXPECT_TRUE(shownDuringBuild);
   EXPECT_FALSE(dlg->isVisible());

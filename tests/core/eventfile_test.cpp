@@ -26,7 +26,7 @@ class EventFileTest : public zvtest::RecFileTest {
 };
 
 TEST_F(EventFileTest, BothEncodingsDecodeTheSameEvents) {
-  std::vector<zvtest::EventSpec> evs = {{k2004 + 5, 'A', 12, 3, 4, 1},
+  std::vector<zvtest::EventDesc> evs = {{k2004 + 5, 'A', 12, 3, 4, 1},
                                         {k2004 + 6, 'M', 0, 0, 0, 0, "START"},
                                         {k2004 + 9, 'A', 7, 1, 0, 0}};
   zvtest::EventHeader h{"A0001.FDT", "MODEL-X", "SN123", "V9"};
@@ -76,7 +76,7 @@ TEST_F(EventFileTest, EmptyFilesAndMessageTexts) {
 }
 
 TEST_F(EventFileTest, AtMost32767OfAKind) {
-  std::vector<zvtest::EventSpec> evs;
+  std::vector<zvtest::EventDesc> evs;
   for (int i = 0; i < 40000; ++i) evs.push_back({k2004 + i, 'A'});
   evs.push_back({k2004 + 50000, 'M', 0, 0, 0, 0, "after"});
   Read(zvtest::EventFileBytes(evs, true), true);

@@ -105,7 +105,7 @@ TEST_F(FlagFileTest, TextWithCommasIsKeptWhole) {
 }
 
 TEST_F(FlagFileTest, FilesThatDoNotFitGiveTheDefaults) {
-  using F = zvtest::FlagSpec;
+  using F = zvtest::FlagDesc;
   const F a1{k2004 + 10, 'A', true, 3}, a2{k2004 + 20, 'A', true, 3}, m1{k2004 + 15, 'M', true, 8},
       f1{k2004, 'F', true, 1, "X"};
   struct Case { const char* what; std::string bytes; };

@@ -25,7 +25,7 @@ TEST_F(MeasFileTest, RecordSizeOfMixedChannels) {
   EXPECT_EQ(GetRecordSize(1), 18);
   EXPECT_EQ(GetRecordSize(0), 21 + 8 * 7);
   // The fixture writer agrees with the reader.
-  zvtest::MeasSpec s = zvtest::MixedSpec(1);
+  zvtest::MeasDesc s = zvtest::MixedDesc(1);
   EXPECT_EQ(zvtest::RecordBytes(s, zvtest::Encoding::Binary), 20);
 }
 

@@ -16,13 +16,13 @@
 namespace {
 using namespace core;
 using zvtest::Encoding;
-using zvtest::MeasSpec;
+using zvtest::MeasDesc;
 
 constexpr std::int64_t k2004 = 1072915200;  // 2004/01/01 00:00:00
 
 class MeasLoadTest : public zvtest::RecFileTest {
  public:
-  std::string Write(const MeasSpec& s, Encoding enc, const std::string& name = "S0001.FDT") {
+  std::string Write(const MeasDesc& s, Encoding enc, const std::string& name = "S0001.FDT") {
     std::string p = Data(name);
     EXPECT_TRUE(zvtest::WriteMeasFile(p, s, enc));
     return p;
@@ -49,7 +49,7 @@ class MeasLoadTest : public zvtest::RecFileTest {
 };
 
 TEST_F(MeasLoadTest, BinaryFileLoadsIntoTheFirstFreeSlot) {
-  MeasSpec s = zvtest::MixedSpec(450, k2004);
+  MeasDesc s = zvtest::MixedDesc(450, k2004);
   s.sampleCode = 4;  // 10 s
   for (auto& r : s.records) r.time = k2004 + (r.time - k2004) * 10;
   s.channels[0].inputType = 16;
@@ -139,7 +139,7 @@ TEST_F(MeasLoadTest, TextFilesOfBothHeaderVariantsLoad) {
     SCOPED_TRACE(static_cast<int>(enc));
     core::ResetState();
     messages.clear();
-    MeasSpec s = zvtest::MixedSpec(30, k2004);
+    MeasDesc s = zvtest::MixedDesc(30, k2004);
     s.groupCountText = "          ";  // blank: 4 groups
     s.channels[0].decimals = 2;
     s.channels[0].scaleLow = -500;
@@ -183,7 +183,7 @@ TEST_F(MeasLoadTest, TextFilesOfBothHeaderVariantsLoad) {
 TEST_F(MeasLoadTest, EightGroups) {
   for (Encoding enc : {Encoding::Binary, Encoding::TextDi}) {
     core::ResetState();
-    MeasSpec s = zvtest::MixedSpec(5, k2004);
+    MeasDesc s = zvtest::MixedDesc(5, k2004);
     s.groupCount = 8;
     for (int g = 2; g <= 8; ++g) s.groups.push_back({"G" + std::to_string(g), {g % 4 + 1}});
     ASSERT_EQ(FuncMeasFileOpen(Write(s, enc)), 0);
@@ -201,7 +201,7 @@ TEST_F(MeasLoadTest, GeometryWorkedValues) {
                  Case{5000, 0, 9, 9, 27}, Case{86400, 2, 2, 200, 600}, Case{59999, 2, 1, 100, 300}, Case{1, 0, 1, 1, 1}}) {
     SCOPED_TRACE(c.records);
     core::ResetState();
-    MeasSpec s = zvtest::SimpleSpec(1, 0, 0, 0, k2004);
+    MeasDesc s = zvtest::SimpleDesc(1, 0, 0, 0, k2004);
     ASSERT_TRUE(zvtest::WriteLargeMeasFile(Data("S0001.FDT"), s, Encoding::Binary, c.records, k2004));
     ASSERT_EQ(FuncMeasFileOpen(Data("S0001.FDT")), 0);
     const FileRec& f = FileRecArr[1];
@@ -218,17 +218,17 @@ TEST_F(MeasLoadTest, GeometryWorkedValues) {
 
 // Every error kind of the load chain, from files built to show it.
 TEST_F(MeasLoadTest, EveryErrorKindFailsCleanly) {
-  const MeasSpec good = zvtest::MixedSpec(10, k2004);
+  const MeasDesc good = zvtest::MixedDesc(10, k2004);
   struct Case {
     const char* what;
     std::int16_t kind;
     std::function<std::string(MeasLoadTest&)> make;
   };
-  auto bin = [&](const MeasSpec& s) { return zvtest::MeasFileBytes(s, Encoding::Binary); };
-  auto text = [&](const MeasSpec& s) { return zvtest::MeasFileBytes(s, Encoding::TextDi); };
+  auto bin = [&](const MeasDesc& s) { return zvtest::MeasFileBytes(s, Encoding::Binary); };
+  auto text = [&](const MeasDesc& s) { return zvtest::MeasFileBytes(s, Encoding::TextDi); };
   std::vector<Case> cases = {
-      {"member names no channel", 0, [&](MeasLoadTest& t) { MeasSpec s = good; s.groups[0].members[9] = 44; return t.WriteBytes(bin(s)); }},
-      {"member names no DI (text)", 0, [&](MeasLoadTest& t) { MeasSpec s = good; s.groups[0].members[9] = 135; return t.WriteBytes(text(s)); }},
+      {"member names no channel", 0, [&](MeasLoadTest& t) { MeasDesc s = good; s.groups[0].members[9] = 44; return t.WriteBytes(bin(s)); }},
+      {"member names no DI (text)", 0, [&](MeasLoadTest& t) { MeasDesc s = good; s.groups[0].members[9] = 135; return t.WriteBytes(text(s)); }},
       {"bad number in a channel line", 0, [&](MeasLoadTest& t) { std::string b = text(good); b.replace(136 + 52, 1, "x"); return t.WriteBytes(b); }},
       {"bad value text", 0, [&](MeasLoadTest& t) { std::string b = text(good); b.replace(136 + 36, 7, "  1x2.0"); return t.WriteBytes(b); }},
       {"bad count in text header", 0, [&](MeasLoadTest& t) { std::string b = text(good); b.replace(102, 2, "x4"); return t.WriteBytes(b); }},
@@ -237,8 +237,8 @@ TEST_F(MeasLoadTest, EveryErrorKindFailsCleanly) {
       {"truncated channel table", 0, [&](MeasLoadTest& t) { return t.WriteBytes(bin(good).substr(0, 200)); }},
       {"unreadable first record time", 0, [&](MeasLoadTest& t) { std::string b = text(good); b.replace(zvtest::DataStartBytes(good, Encoding::TextDi), 4, "20x4"); return t.WriteBytes(b); }},
       {"unreadable last record time", 0, [&](MeasLoadTest& t) { std::string b = text(good); b.replace(b.size() - zvtest::RecordBytes(good, Encoding::TextDi) + 5, 2, "13"); return t.WriteBytes(b); }},
-      {"sampling code 21", 0, [&](MeasLoadTest& t) { MeasSpec s = good; s.sampleCode = 21; return t.WriteBytes(bin(s)); }},
-      {"group count 9", 0, [&](MeasLoadTest& t) { MeasSpec s = good; s.groupCount = 9; return t.WriteBytes(bin(s)); }},
+      {"sampling code 21", 0, [&](MeasLoadTest& t) { MeasDesc s = good; s.sampleCode = 21; return t.WriteBytes(bin(s)); }},
+      {"group count 9", 0, [&](MeasLoadTest& t) { MeasDesc s = good; s.groupCount = 9; return t.WriteBytes(bin(s)); }},
       {"event kind a", 0, [&](MeasLoadTest& t) {
          zvtest::WriteEventFile(t.Data("A0001.FDT"), {{k2004, 'A'}, {k2004 + 1, 'a'}}, true);
          return t.WriteBytes(bin(good)); }},
@@ -250,15 +250,15 @@ TEST_F(MeasLoadTest, EveryErrorKindFailsCleanly) {
          std::string e = zvtest::EventFileBytes({{k2004, 'M', 0, 0, 0, 0, "hello"}}, false); e.replace(102 + 5, 2, "99");
          zvtest::WriteFileBytes(t.Data("A0001.FDT"), e);
          return t.WriteBytes(text(good)); }},
-      {"no channels", 1, [&](MeasLoadTest& t) { MeasSpec s = good; s.channels.clear(); s.dis.clear(); s.groups[0].members = {}; return t.WriteBytes(bin(s)); }},
+      {"no channels", 1, [&](MeasLoadTest& t) { MeasDesc s = good; s.channels.clear(); s.dis.clear(); s.groups[0].members = {}; return t.WriteBytes(bin(s)); }},
       {"text header without line feed", 1, [&](MeasLoadTest& t) { std::string b = text(good); b[135] = ' '; return t.WriteBytes(b); }},
-      {"all groups empty", 2, [&](MeasLoadTest& t) { MeasSpec s = good; s.groups[0].members = {}; return t.WriteBytes(text(s)); }},
-      {"ends at the data start", 3, [&](MeasLoadTest& t) { MeasSpec s = good; s.records.clear(); return t.WriteBytes(bin(s)); }},
+      {"all groups empty", 2, [&](MeasLoadTest& t) { MeasDesc s = good; s.groups[0].members = {}; return t.WriteBytes(text(s)); }},
+      {"ends at the data start", 3, [&](MeasLoadTest& t) { MeasDesc s = good; s.records.clear(); return t.WriteBytes(bin(s)); }},
       {"ends before the data start by whole records", 3, [&](MeasLoadTest& t) {
-         MeasSpec s = good; s.records.clear(); std::string b = bin(s); return t.WriteBytes(b.substr(0, b.size() - 2 * 20)); }},
+         MeasDesc s = good; s.records.clear(); std::string b = bin(s); return t.WriteBytes(b.substr(0, b.size() - 2 * 20)); }},
       {"one byte more than whole records", 4, [&](MeasLoadTest& t) { return t.WriteBytes(bin(good) + "x"); }},
       {"text: a partial record", 4, [&](MeasLoadTest& t) { std::string b = text(good); return t.WriteBytes(b.substr(0, b.size() - 3)); }},
-      {"73 channels", 6, [&](MeasLoadTest& t) { MeasSpec s = zvtest::SimpleSpec(72, 0, 1, 3, k2004); return t.WriteBytes(bin(s)); }},
+      {"73 channels", 6, [&](MeasLoadTest& t) { MeasDesc s = zvtest::SimpleDesc(72, 0, 1, 3, k2004); return t.WriteBytes(bin(s)); }},
       {"73 channels (text)", 6, [&](MeasLoadTest& t) { std::string b = text(good); b.replace(102, 2, "71"); return t.WriteBytes(b); }},
   };
   for (auto& c : cases) {
@@ -281,12 +281,12 @@ TEST_F(MeasLoadTest, DiskFullFromTheWorkFileBuild) {
   };
   FileRecArr[1].InUse = true;
   CurFileNo = 1;
-  EXPECT_EQ(FuncMeasFileOpen(Write(zvtest::MixedSpec(5, k2004), Encoding::Binary)), 0);
+  EXPECT_EQ(FuncMeasFileOpen(Write(zvtest::MixedDesc(5, k2004), Encoding::Binary)), 0);
   ExpectFailed(5, 2, 1);
 }
 
 TEST_F(MeasLoadTest, RefusedNamesAndTheSeventeenthOpen) {
-  const std::string good = Write(zvtest::MixedSpec(5, k2004), Encoding::Binary);
+  const std::string good = Write(zvtest::MixedDesc(5, k2004), Encoding::Binary);
   std::filesystem::copy_file(good, Data("S0001.TXT"));
   EXPECT_EQ(FuncMeasFileOpen(Data("S0001.TXT")), 1);
   EXPECT_TRUE(ShownOnly(11112));
@@ -319,7 +319,7 @@ TEST_F(MeasLoadTest, RefusedNamesAndTheSeventeenthOpen) {
 }
 
 TEST_F(MeasLoadTest, AfterAFailedLoadTheSameSlotIsUsedAgain) {
-  MeasSpec s = zvtest::MixedSpec(5, k2004);
+  MeasDesc s = zvtest::MixedDesc(5, k2004);
   FileRecArr[1].InUse = true;
   CurFileNo = 1;
   EXPECT_EQ(FuncMeasFileOpen(WriteBytes(zvtest::MeasFileBytes(s, Encoding::Binary) + "x", "S0002.FDT")), 0);
@@ -332,7 +332,7 @@ TEST_F(MeasLoadTest, AfterAFailedLoadTheSameSlotIsUsedAgain) {
 }
 
 TEST_F(MeasLoadTest, CompanionFilesAreFoundWithoutRegardToCase) {
-  MeasSpec s = zvtest::MixedSpec(20, k2004);
+  MeasDesc s = zvtest::MixedDesc(20, k2004);
   const std::string path = Write(s, Encoding::Binary, "s0001.fdt");
   zvtest::WriteEventFile(Data("A0001.FDT"), {{k2004, 'A', 1, 1, 1, 1}, {k2004 + 3, 'M', 0, 0, 0, 0, "MSG"}}, true);
   zvtest::WriteFlagFile(Data("f0001.FDT"), {{k2004, 'A', true, 4}, {k2004 + 3, 'M', true, 7}, {k2004 + 5, 'F', true, 3, "FLAG"}});
@@ -353,7 +353,7 @@ TEST_F(MeasLoadTest, CompanionFilesAreFoundWithoutRegardToCase) {
 }
 
 TEST_F(MeasLoadTest, FlagFileLengthThreshold) {
-  MeasSpec s = zvtest::MixedSpec(20, k2004);
+  MeasDesc s = zvtest::MixedDesc(20, k2004);
   const std::string path = Write(s, Encoding::Binary);
   zvtest::WriteFileBytes(Data("F0001.FDT"), std::string(170, ' '));
   ASSERT_EQ(FuncMeasFileOpen(path), 0);
@@ -373,7 +373,7 @@ TEST_F(MeasLoadTest, AnOpenStartsWithEmptyEventsAndFlags) {
   old.MessageCount = 2;
   DisplayRecArr[1].FlagCount = 2;
   DisplayRecArr[1].ResizeFlags(2);
-  ASSERT_EQ(FuncMeasFileOpen(Write(zvtest::MixedSpec(5, k2004), Encoding::Binary)), 0);
+  ASSERT_EQ(FuncMeasFileOpen(Write(zvtest::MixedDesc(5, k2004), Encoding::Binary)), 0);
   const EventListRec& ev = EventListRecArr[1];
   EXPECT_TRUE(ev.AHdrText1.empty());
   EXPECT_EQ(ev.MessageCount, 0);
@@ -382,7 +382,7 @@ TEST_F(MeasLoadTest, AnOpenStartsWithEmptyEventsAndFlags) {
 }
 
 TEST_F(MeasLoadTest, AnEventFileFailingPartWayLeavesNoEventsAndNoFlags) {
-  const std::string path = Write(zvtest::MixedSpec(5, k2004), Encoding::Binary);
+  const std::string path = Write(zvtest::MixedDesc(5, k2004), Encoding::Binary);
   zvtest::WriteEventFile(Data("A0001.FDT"), {{k2004, 'A'}, {k2004 + 1, 'M', 0, 0, 0, 0, "m"}, {k2004 + 2, 'X'}}, true);
   zvtest::WriteFlagFile(Data("F0001.FDT"), {{k2004, 'A', true, 4}, {k2004 + 1, 'M', true, 3}, {k2004 + 2, 'F', true, 3, "FLAG"}});
   // Straight through the steps, as the chain runs them.
@@ -424,7 +424,7 @@ TEST_F(MeasLoadTest, SuccessClosesTheMonitorWindowsAndFillsTheProgress) {
   WorkFileBuildHook = [](platform::BinFile&, std::int16_t) { ProgressSetMax(103); ProgressSetValue(40); };
   ComBarShown = true;
   DisplayMode = 2;
-  ASSERT_EQ(FuncMeasFileOpen(Write(zvtest::MixedSpec(5, k2004), Encoding::Binary)), 0);
+  ASSERT_EQ(FuncMeasFileOpen(Write(zvtest::MixedDesc(5, k2004), Encoding::Binary)), 0);
   SetProgressSink(nullptr);
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(DisplayMode, 1);

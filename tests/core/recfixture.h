@@ -52,8 +52,8 @@ class RecFileTest : public StateTest {
 };
 
 // A file of 3 min/max channels, 1 single-value channel and 2 digital inputs.
-inline MeasSpec MixedSpec(int records = 10, std::int64_t start = 1072915200 /* 2004/01/01 */) {
-  MeasSpec s = SimpleSpec(4, 3, 2, records, start, 0);
+inline MeasDesc MixedDesc(int records = 10, std::int64_t start = 1072915200 /* 2004/01/01 */) {
+  MeasDesc s = SimpleDesc(4, 3, 2, records, start, 0);
   return s;
 }
 

@@ -13,8 +13,8 @@ constexpr std::int64_t k2004 = 1072915200;
 class SaveRangeTest : public zvtest::RecFileTest {
  protected:
   // Loads a file of `records` records, 10 s apart, with its event file.
-  void Load(Encoding enc, int records, const std::vector<zvtest::EventSpec>& events) {
-    zvtest::MeasSpec s = zvtest::MixedSpec(records, k2004);
+  void Load(Encoding enc, int records, const std::vector<zvtest::EventDesc>& events) {
+    zvtest::MeasDesc s = zvtest::MixedDesc(records, k2004);
     s.sampleCode = 4;
     for (auto& r : s.records) r.time = k2004 + (r.time - k2004) * 10;
     ASSERT_TRUE(zvtest::WriteMeasFile(Data("S0001.FDT"), s, enc));
@@ -68,7 +68,7 @@ TEST_F(SaveRangeTest, MeasurementRanges) {
 
 TEST_F(SaveRangeTest, EventRangeStartsAfterAllEarlierEvents) {
   // 3 alarms and 2 messages before the window, 4 events inside, 2 after.
-  std::vector<zvtest::EventSpec> evs = {{k2004, 'A'}, {k2004 + 10, 'M', 0, 0, 0, 0, "m1"}, {k2004 + 20, 'A'},
+  std::vector<zvtest::EventDesc> evs = {{k2004, 'A'}, {k2004 + 10, 'M', 0, 0, 0, 0, "m1"}, {k2004 + 20, 'A'},
                                         {k2004 + 30, 'M', 0, 0, 0, 0, "m2"}, {k2004 + 40, 'A'},
                                         {k2004 + 100, 'A'}, {k2004 + 110, 'M', 0, 0, 0, 0, "in"}, {k2004 + 120, 'A'},
                                         {k2004 + 200, 'A'}, {k2004 + 500, 'A'}, {k2004 + 510, 'M', 0, 0, 0, 0, "late"}};
@@ -96,7 +96,7 @@ TEST_F(SaveRangeTest, EventRangeStartsAfterAllEarlierEvents) {
 }
 
 TEST_F(SaveRangeTest, EventsAreCountedFromTheFileNotTheCappedCounts) {
-  std::vector<zvtest::EventSpec> evs;
+  std::vector<zvtest::EventDesc> evs;
   for (int i = 0; i < 33000; ++i) evs.push_back({k2004, 'A'});
   evs.push_back({k2004 + 20, 'M', 0, 0, 0, 0, "inside"});
   Load(Encoding::Binary, 50, evs);

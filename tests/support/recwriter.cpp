@@ -33,14 +33,14 @@ void Le32(std::string& out, std::int64_t v) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-std::string CommonHeader(const MeasSpec& s) {
+std::string CommonHeader(const MeasDesc& s) {
   return Pad(s.fileName, 32) + "\r\n" + Pad(s.model, 32) + "\r\n" + Pad(s.serial, 20) + Pad(s.version, 12) + "\r\n";
 }
 
-int WrittenGroups(const MeasSpec& s) { return s.groupCount == 8 ? 8 : 4; }
+int WrittenGroups(const MeasDesc& s) { return s.groupCount == 8 ? 8 : 4; }
 
-const std::vector<DiSpec>& Dis(const MeasSpec& s, Encoding enc) {
-  static const std::vector<DiSpec> none;
+const std::vector<DiDesc>& Dis(const MeasDesc& s, Encoding enc) {
+  static const std::vector<DiDesc> none;
   return enc == Encoding::Text ? none : s.dis;
 }
 
@@ -57,24 +57,24 @@ std::int64_t PeriodOfCode(int code) {
   return code >= 0 && code <= 20 ? kSeconds[code] : 1;
 }
 
-int AnalogFieldCount(const MeasSpec& s) {
+int AnalogFieldCount(const MeasDesc& s) {
   int v = 0;
   for (const auto& c : s.channels) v += c.recKind == 0 ? 2 : 1;
   return v;
 }
 
-int ValueFieldCount(const MeasSpec& s, Encoding enc) {
+int ValueFieldCount(const MeasDesc& s, Encoding enc) {
   int v = AnalogFieldCount(s);
   for (const auto& d : Dis(s, enc)) v += d.recKind == 0 ? 2 : 1;
   return v;
 }
 
-int RecordBytes(const MeasSpec& s, Encoding enc) {
+int RecordBytes(const MeasDesc& s, Encoding enc) {
   if (enc == Encoding::Binary) return 4 + 2 * AnalogFieldCount(s) + (s.dis.empty() ? 0 : 2);
   return 21 + 8 * ValueFieldCount(s, enc);
 }
 
-int DataStartBytes(const MeasSpec& s, Encoding enc) {
+int DataStartBytes(const MeasDesc& s, Encoding enc) {
   const int g = WrittenGroups(s);
   const int ac = static_cast<int>(s.channels.size());
   const int dc = static_cast<int>(Dis(s, enc).size());
@@ -101,7 +101,7 @@ std::string TimeText(std::int64_t seconds) {
   return buf;
 }
 
-std::string MeasHeaderBytes(const MeasSpec& s, Encoding enc) {
+std::string MeasHeaderBytes(const MeasDesc& s, Encoding enc) {
   std::string out = CommonHeader(s);
   const int g = WrittenGroups(s);
   const auto& dis = Dis(s, enc);
@@ -146,7 +146,7 @@ std::string MeasHeaderBytes(const MeasSpec& s, Encoding enc) {
       out += '\0';
     }
     for (int i = 0; i < g; ++i) {
-      GroupSpec gs = i < static_cast<int>(s.groups.size()) ? s.groups[i] : GroupSpec{std::string(), {}};
+      GroupDesc gs = i < static_cast<int>(s.groups.size()) ? s.groups[i] : GroupDesc{std::string(), {}};
       out += Pad(gs.name, 16);
       for (int m : gs.members) out += static_cast<char>(m);
     }
@@ -203,7 +203,7 @@ std::string MeasHeaderBytes(const MeasSpec& s, Encoding enc) {
     out += l;
   }
   for (int i = 0; i < g; ++i) {
-    GroupSpec gs = i < static_cast<int>(s.groups.size()) ? s.groups[i] : GroupSpec{std::string(), {}};
+    GroupDesc gs = i < static_cast<int>(s.groups.size()) ? s.groups[i] : GroupDesc{std::string(), {}};
     std::string l(51, ' ');
     Put(l, 1, Num(i + 1, 2, true));
     Put(l, 4, Pad(gs.name, 16));
@@ -219,7 +219,7 @@ std::string MeasHeaderBytes(const MeasSpec& s, Encoding enc) {
 
 namespace {
 
-void AppendRecord(std::string& out, const MeasSpec& s, Encoding enc, std::int64_t time, const int* v) {
+void AppendRecord(std::string& out, const MeasDesc& s, Encoding enc, std::int64_t time, const int* v) {
   if (enc == Encoding::Binary) {
     Le32(out, time);
     const int analog = AnalogFieldCount(s);
@@ -254,7 +254,7 @@ void AppendRecord(std::string& out, const MeasSpec& s, Encoding enc, std::int64_
 
 }  // namespace
 
-std::string MeasRecordBytes(const MeasSpec& s, Encoding enc, const RecordSpec& r) {
+std::string MeasRecordBytes(const MeasDesc& s, Encoding enc, const RecordDesc& r) {
   std::vector<int> v(static_cast<std::size_t>(ValueFieldCount(s, enc)) + 1, 0);
   std::copy_n(r.values.begin(), std::min(r.values.size(), v.size()), v.begin());
   std::string out;
@@ -262,7 +262,7 @@ std::string MeasRecordBytes(const MeasSpec& s, Encoding enc, const RecordSpec& r
   return out;
 }
 
-std::string MeasFileBytes(const MeasSpec& s, Encoding enc) {
+std::string MeasFileBytes(const MeasDesc& s, Encoding enc) {
   std::string out = MeasHeaderBytes(s, enc);
   for (const auto& r : s.records) out += MeasRecordBytes(s, enc, r);
   return out;
@@ -277,11 +277,11 @@ bool WriteBytes(const std::string& path, const std::string& bytes) {
 }
 }  // namespace
 
-bool WriteMeasFile(const std::string& path, const MeasSpec& s, Encoding enc) {
+bool WriteMeasFile(const std::string& path, const MeasDesc& s, Encoding enc) {
   return WriteBytes(path, MeasFileBytes(s, enc));
 }
 
-void DefaultRecordValues(const MeasSpec& s, Encoding enc, std::int64_t i, int* fields) {
+void DefaultRecordValues(const MeasDesc& s, Encoding enc, std::int64_t i, int* fields) {
   int f = 0, c = 0;
   for (const auto& ch : s.channels) {
     const int span = std::max(1, ch.scaleHigh - ch.scaleLow);
@@ -306,7 +306,7 @@ void DefaultRecordValues(const MeasSpec& s, Encoding enc, std::int64_t i, int* f
   }
 }
 
-bool WriteLargeMeasFile(const std::string& path, const MeasSpec& s, Encoding enc, std::int64_t count,
+bool WriteLargeMeasFile(const std::string& path, const MeasDesc& s, Encoding enc, std::int64_t count,
                         std::int64_t startTime, const RecordFn& fn) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
   if (!f) return false;
@@ -329,7 +329,7 @@ bool WriteLargeMeasFile(const std::string& path, const MeasSpec& s, Encoding enc
   return std::fclose(f.release()) == 0;
 }
 
-std::string EventFileBytes(const std::vector<EventSpec>& events, bool binary, const EventHeader& h) {
+std::string EventFileBytes(const std::vector<EventDesc>& events, bool binary, const EventHeader& h) {
   std::string out = Pad(h.text1, 32) + "\r\n" + Pad(h.text2, 32) + "\r\n" + Pad(h.text3, 20) + Pad(h.text4, 12) + "\r\n";
   if (binary) {
     out += std::string(2, '\0');
@@ -378,11 +378,11 @@ std::string EventFileBytes(const std::vector<EventSpec>& events, bool binary, co
   return out;
 }
 
-bool WriteEventFile(const std::string& path, const std::vector<EventSpec>& events, bool binary, const EventHeader& h) {
+bool WriteEventFile(const std::string& path, const std::vector<EventDesc>& events, bool binary, const EventHeader& h) {
   return WriteBytes(path, EventFileBytes(events, binary, h));
 }
 
-std::string FlagFileBytes(const std::vector<FlagSpec>& lines, const EventHeader& h) {
+std::string FlagFileBytes(const std::vector<FlagDesc>& lines, const EventHeader& h) {
   std::string out = "F" + Pad(h.text1.size() > 1 ? h.text1.substr(1) : std::string(), 31) + "\r\n";
   out += Pad(h.text2, 32) + "\r\n";
   out += Pad(h.text3, 20) + Pad(h.text4, 10) + "\r\n";
@@ -395,15 +395,15 @@ std::string FlagFileBytes(const std::vector<FlagSpec>& lines, const EventHeader&
   return out;
 }
 
-bool WriteFlagFile(const std::string& path, const std::vector<FlagSpec>& lines, const EventHeader& h) {
+bool WriteFlagFile(const std::string& path, const std::vector<FlagDesc>& lines, const EventHeader& h) {
   return WriteBytes(path, FlagFileBytes(lines, h));
 }
 
-MeasSpec SimpleSpec(int analog, int pairs, int dis, int records, std::int64_t startTime, int sampleCode) {
-  MeasSpec s;
+MeasDesc SimpleDesc(int analog, int pairs, int dis, int records, std::int64_t startTime, int sampleCode) {
+  MeasDesc s;
   s.sampleCode = sampleCode;
   for (int c = 1; c <= analog; ++c) {
-    ChannelSpec ch;
+    ChannelDesc ch;
     ch.no = c;
     ch.tag = "TAG" + std::to_string(c);
     ch.color = (c - 1) % 14 + 1;
@@ -417,13 +417,13 @@ MeasSpec SimpleSpec(int analog, int pairs, int dis, int records, std::int64_t st
     s.channels.push_back(ch);
   }
   for (int d = 1; d <= dis; ++d) {
-    DiSpec di;
+    DiDesc di;
     di.no = d;
     di.tag = "DI" + std::to_string(d);
     di.recKind = d % 2 == 1 ? 0 : 1;
     s.dis.push_back(di);
   }
-  GroupSpec g;
+  GroupDesc g;
   g.name = "GROUP1";
   int k = 0;
   for (int c = 1; c <= analog && k < 10; ++c) g.members[k++] = c;

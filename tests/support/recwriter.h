@@ -11,7 +11,7 @@
 
 namespace zvtest {
 
-struct ChannelSpec {
+struct ChannelDesc {
   int no = 1;
   std::string tag = "CH";
   int color = 1;
@@ -27,7 +27,7 @@ struct ChannelSpec {
   std::array<int, 4> alarmOn{}, alarmType{}, alarmValue{};  // value raw
 };
 
-struct DiSpec {
+struct DiDesc {
   int no = 1;  // input number n (stored as n + 128 in binary files)
   std::string tag = "DI";
   int color = 2;
@@ -35,7 +35,7 @@ struct DiSpec {
   int recKind = 0;  // 0 two states per record, 1 one
 };
 
-struct GroupSpec {
+struct GroupDesc {
   std::string name = "GROUP";
   std::array<int, 10> members{};  // channel numbers; digital input n as n + 128; 0 none
 };
@@ -43,14 +43,14 @@ struct GroupSpec {
 // One record: its time and its value fields in file order: per analog
 // channel min and max (pair) or one value, then per digital input its states
 // (two or one), 0/1.
-struct RecordSpec {
+struct RecordDesc {
   std::int64_t time = 0;
   std::vector<int> values;
 };
 
 enum class Encoding { Binary, Text, TextDi };
 
-struct MeasSpec {
+struct MeasDesc {
   std::string fileName = "S0001.FDT";
   std::string model = "MODEL";
   std::string serial = "SERIAL";
@@ -58,19 +58,19 @@ struct MeasSpec {
   int sampleCode = 0;
   int groupCount = 0;          // binary byte 108 / text count; 8 writes 8 groups, any other 4
   std::string groupCountText;  // text: the 10-character field as written ("" = the number)
-  std::vector<ChannelSpec> channels;
-  std::vector<DiSpec> dis;  // not written by Encoding::Text
-  std::vector<GroupSpec> groups;
-  std::vector<RecordSpec> records;
+  std::vector<ChannelDesc> channels;
+  std::vector<DiDesc> dis;  // not written by Encoding::Text
+  std::vector<GroupDesc> groups;
+  std::vector<RecordDesc> records;
 };
 
 // Seconds between records of a sampling code 0..20.
 std::int64_t PeriodOfCode(int code);
-// Value fields of one record (analog then digital inputs, as in RecordSpec).
-int ValueFieldCount(const MeasSpec& s, Encoding enc);
-int AnalogFieldCount(const MeasSpec& s);
-int RecordBytes(const MeasSpec& s, Encoding enc);
-int DataStartBytes(const MeasSpec& s, Encoding enc);
+// Value fields of one record (analog then digital inputs, as in RecordDesc).
+int ValueFieldCount(const MeasDesc& s, Encoding enc);
+int AnalogFieldCount(const MeasDesc& s);
+int RecordBytes(const MeasDesc& s, Encoding enc);
+int DataStartBytes(const MeasDesc& s, Encoding enc);
 
 // A raw value as the 7-character value text of a text file.
 std::string ValueText(int raw, int decimals);
@@ -78,23 +78,23 @@ std::string ValueText(int raw, int decimals);
 std::string TimeText(std::int64_t seconds);
 
 // Everything before the first record.
-std::string MeasHeaderBytes(const MeasSpec& s, Encoding enc);
-std::string MeasRecordBytes(const MeasSpec& s, Encoding enc, const RecordSpec& r);
-std::string MeasFileBytes(const MeasSpec& s, Encoding enc);
-bool WriteMeasFile(const std::string& path, const MeasSpec& s, Encoding enc);
+std::string MeasHeaderBytes(const MeasDesc& s, Encoding enc);
+std::string MeasRecordBytes(const MeasDesc& s, Encoding enc, const RecordDesc& r);
+std::string MeasFileBytes(const MeasDesc& s, Encoding enc);
+bool WriteMeasFile(const std::string& path, const MeasDesc& s, Encoding enc);
 
 // Fills the value fields of record `index` (ValueFieldCount of them).
 using RecordFn = std::function<void(std::int64_t index, int* fields)>;
 // The default values: smooth ramps per channel, now and then the reserved raw
 // values, digital inputs toggling.
-void DefaultRecordValues(const MeasSpec& s, Encoding enc, std::int64_t index, int* fields);
+void DefaultRecordValues(const MeasDesc& s, Encoding enc, std::int64_t index, int* fields);
 // Writes a file of `count` records from startTime at the sampling period of
-// the spec, fast (a large buffer, no per-record allocation). The records of
-// the spec are ignored.
-bool WriteLargeMeasFile(const std::string& path, const MeasSpec& s, Encoding enc, std::int64_t count,
+// the description, fast (a large buffer, no per-record allocation). The records of
+// the description are ignored.
+bool WriteLargeMeasFile(const std::string& path, const MeasDesc& s, Encoding enc, std::int64_t count,
                         std::int64_t startTime, const RecordFn& fn = {});
 
-struct EventSpec {
+struct EventDesc {
   std::int64_t time = 0;
   char kind = 'A';  // 'A' alarm, 'M' message (anything else is written as is)
   int channel = 1, alarmNo = 1, action = 1, occurred = 1;
@@ -105,11 +105,11 @@ struct EventHeader {
   std::string text1 = "A0001.FDT", text2 = "MODEL", text3 = "SERIAL", text4 = "V1.00";
 };
 
-std::string EventFileBytes(const std::vector<EventSpec>& events, bool binary, const EventHeader& h = {});
-bool WriteEventFile(const std::string& path, const std::vector<EventSpec>& events, bool binary,
+std::string EventFileBytes(const std::vector<EventDesc>& events, bool binary, const EventHeader& h = {});
+bool WriteEventFile(const std::string& path, const std::vector<EventDesc>& events, bool binary,
                     const EventHeader& h = {});
 
-struct FlagSpec {
+struct FlagDesc {
   std::int64_t time = 0;
   char kind = 'F';
   bool shown = false;
@@ -117,11 +117,11 @@ struct FlagSpec {
   std::string text;  // flags only
 };
 
-std::string FlagFileBytes(const std::vector<FlagSpec>& lines, const EventHeader& h = {});
-bool WriteFlagFile(const std::string& path, const std::vector<FlagSpec>& lines, const EventHeader& h = {});
+std::string FlagFileBytes(const std::vector<FlagDesc>& lines, const EventHeader& h = {});
+bool WriteFlagFile(const std::string& path, const std::vector<FlagDesc>& lines, const EventHeader& h = {});
 
 // A small complete description: `analog` channels (the first `pairs` of them
 // min/max pairs, each with alarms), `dis` digital inputs, one group of all.
-MeasSpec SimpleSpec(int analog, int pairs, int dis, int records, std::int64_t startTime, int sampleCode = 0);
+MeasDesc SimpleDesc(int analog, int pairs, int dis, int records, std::int64_t startTime, int sampleCode = 0);
 
 }  // namespace zvtest

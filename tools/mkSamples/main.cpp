@@ -15,8 +15,8 @@ namespace {
 
 constexpr std::int64_t kDayStart = 1704067200;  // 2024/01/01 00:00:00
 
-zvtest::MeasSpec SampleSpec(const std::string& name, int sampleCode) {
-  zvtest::MeasSpec s = zvtest::SimpleSpec(4, 3, 2, 0, kDayStart, sampleCode);
+zvtest::MeasDesc SampleDesc(const std::string& name, int sampleCode) {
+  zvtest::MeasDesc s = zvtest::SimpleDesc(4, 3, 2, 0, kDayStart, sampleCode);
   s.fileName = name;
   s.model = "SAMPLE RECORDER";
   s.serial = "SN000001";
@@ -34,8 +34,8 @@ zvtest::MeasSpec SampleSpec(const std::string& name, int sampleCode) {
   return s;
 }
 
-std::vector<zvtest::EventSpec> SampleEvents(std::int64_t span) {
-  std::vector<zvtest::EventSpec> ev;
+std::vector<zvtest::EventDesc> SampleEvents(std::int64_t span) {
+  std::vector<zvtest::EventDesc> ev;
   const char* texts[] = {"SHIFT START", "INSPECTION", "FILTER CHANGED", "SHIFT END"};
   if (span < 7200) {  // a short file still gets one of each
     return {{kDayStart + span / 4, 'A', 1, 1, 1, 1, ""},
@@ -53,8 +53,8 @@ std::vector<zvtest::EventSpec> SampleEvents(std::int64_t span) {
   return ev;
 }
 
-std::vector<zvtest::FlagSpec> SampleFlags(const std::vector<zvtest::EventSpec>& ev, std::int64_t span) {
-  std::vector<zvtest::FlagSpec> fl;
+std::vector<zvtest::FlagDesc> SampleFlags(const std::vector<zvtest::EventDesc>& ev, std::int64_t span) {
+  std::vector<zvtest::FlagDesc> fl;
   int n = 0;
   for (const auto& e : ev)
     if (e.kind == 'A') fl.push_back({e.time, 'A', n++ % 3 == 0, 2, ""});
@@ -68,7 +68,7 @@ std::vector<zvtest::FlagSpec> SampleFlags(const std::vector<zvtest::EventSpec>& 
 bool WriteSet(const std::string& folder, const std::string& digits, zvtest::Encoding enc, int sampleCode,
               std::int64_t records) {
   const std::string meas = "S" + digits + ".FDT";
-  zvtest::MeasSpec s = SampleSpec(meas, sampleCode);
+  zvtest::MeasDesc s = SampleDesc(meas, sampleCode);
   if (enc == zvtest::Encoding::Text) {  // this header variant has no digital inputs
     s.dis.clear();
     for (auto& g : s.groups) std::replace_if(g.members.begin(), g.members.end(), [](int m) { return m > 128; }, 0);
