@@ -1,26 +1,20 @@
 // Connects the main window to the measurement-file loader of the core.
+#include <QPointer>
+
+#include "core/dlgread.h"
+#include "core/flagfile.h"
+#include "core/loadhooks.h"
+#include "core/measload.h"
+#include "core/saverange.h"
 #include "core/state.h"
 #include "shell/frmmain.h"
 #include "shell/registry.h"
 #include "shell/targets.h"
 
-#if __has_include("core/measload.h") && __has_include("core/loadhooks.h")
-#include "core/loadhooks.h"
-#include "core/measload.h"
-#define ZV_HAVE_MEAS_LOADER 1
-#endif
-
 namespace shell {
 
-bool LoaderBuilt() {
-#ifdef ZV_HAVE_MEAS_LOADER
-  return true;
-#else
-  return false;
-#endif
-}
+bool LoaderBuilt() { return true; }
 
-#ifdef ZV_HAVE_MEAS_LOADER
 namespace {
 std::int16_t SelectSlot() {
   FileSelect();
@@ -30,26 +24,21 @@ void OpenTrendWindow(std::int16_t slot) {
   if (QWidget* w = targets::CreateTrendWindow(slot, core::TrendWindowCaption(slot))) w->show();
 }
 }  // namespace
-#endif
 
 void InstallLoaderHooks() {
-#ifdef ZV_HAVE_MEAS_LOADER
   core::FileSelectHook = &SelectSlot;
   core::TrendWindowHook = &OpenTrendWindow;
-#endif
+  // The one progress box of the loaders, owned by the main window.
+  static QPointer<core::dlgRead> box;
+  if (!box && core::MainForm) box = new core::dlgRead(core::MainForm);
 }
 
 namespace targets {
 
-std::int16_t MeasFileOpen(const QString& path) {
-#ifdef ZV_HAVE_MEAS_LOADER
-  return core::FuncMeasFileOpen(path.toStdString());
-#else
-  // Without the loader File > Open stays disabled (Target::Loader not ready).
-  (void)path;
-  return 0;
-#endif
-}
+std::int16_t MeasFileOpen(const QString& path) { return core::FuncMeasFileOpen(path.toStdString()); }
+std::int16_t MeasRangeSave(const QString& path) { return core::FuncMeasRangeSave(path.toStdString()); }
+std::int16_t AlarmRangeSave(const QString& path) { return core::FuncAlarmRangeSave(path.toStdString()); }
+bool FFileWrite() { return core::subFFileWrite(); }
 
 void ShowGroupManager() { OpenFromRegistry(core::MainForm); }
 

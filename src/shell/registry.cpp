@@ -9,22 +9,13 @@
 #include "platform/modal.h"
 #include "shell/frmgroupmanager.h"
 
-// The measurement-file loader joins the core on its own branch; until it is
-// there the registry has no loader to hand a file to.
-#if __has_include("core/measload.h")
 #include "core/measload.h"
-#define ZV_HAVE_MEAS_LOADER 1
-#endif
 
 namespace shell {
 namespace {
 
 MeasFileOpener DefaultOpener() {
-#ifdef ZV_HAVE_MEAS_LOADER
   return [](const std::string& path) { return static_cast<int>(core::FuncMeasFileOpen(path)); };
-#else
-  return {};
-#endif
 }
 
 MeasFileOpener& Opener() {

@@ -14,6 +14,8 @@ std::array<bool, static_cast<int>(Target::Count)>& Ready() {
     std::array<bool, static_cast<int>(Target::Count)> a{};
     a[static_cast<int>(Target::FileRegistry)] = true;
     a[static_cast<int>(Target::Loader)] = LoaderBuilt();
+    a[static_cast<int>(Target::RangeSave)] = true;
+    a[static_cast<int>(Target::FlagWrite)] = true;
     return a;
   }();
   return r;
@@ -25,10 +27,7 @@ void SetTargetReady(Target t, bool ready) { Ready()[static_cast<int>(t)] = ready
 
 namespace targets {
 
-// Record files: the loader's entry is connected in loader_adapter.cpp.
-std::int16_t MeasRangeSave(const QString&) { return 1; }
-std::int16_t AlarmRangeSave(const QString&) { return 1; }
-bool FFileWrite() { return false; }
+// Record files are connected in loader_adapter.cpp.
 
 QWidget* CreateTrendWindow(int, const QString&) { return nullptr; }
 QWidget* TrendWindowOf(int) { return nullptr; }
