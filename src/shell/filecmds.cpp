@@ -125,7 +125,7 @@ void frmMain::mnuFileClose_Click() {
 void frmMain::mnuFileSaveDispSet_Click() {
   // A failed write says so rather than passing in silence.
   if (targets::FFileWrite()) MsgBox(core::UiText(19502), vbOKOnly);
-  else MsgBox(core::UiText(11107), vbOKOnly | vbExclamation);
+  else MsgBox(core::UiText(11107), vbOKOnly | platform::vbExclamation);
 }
 
 void frmMain::mnuFileChange_Click() {
