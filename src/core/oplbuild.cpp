@@ -5,9 +5,16 @@
 // level below in groups of ten as they stream past. Groups are fixed by the
 // point index alone, so the chunk size does not change the result, and memory
 // stays a few megabytes whatever the length of the file.
+#include <array>
 #include <bit>
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -28,7 +35,7 @@ std::optional<std::int64_t> g_diskFreeForTest;
 
 constexpr std::int16_t kFault = -32768;
 constexpr std::size_t kReadChunkBytes = 1 << 20;    // measurement bytes per read
-constexpr std::size_t kPointChunkBytes = 2 << 20;   // level-1 bytes per chunk
+constexpr std::size_t kPointChunkBytes = 256 << 10;  // level-1 bytes per chunk, kept in cache
 constexpr std::size_t kWriterBuffer = 256 << 10;
 
 inline bool Valid(int v) { return static_cast<std::uint32_t>(v + 32766) <= 65532u; }
@@ -39,6 +46,92 @@ inline std::int16_t ValidMin2(int a, int b) {
   if (va) return static_cast<std::int16_t>(a);
   if (vb) return static_cast<std::int16_t>(b);
   return kFault;
+}
+
+// Byte classes of a value field.
+constexpr unsigned char kDigit = 1, kSpace = 2, kMinus = 4, kPlus = 8;
+constexpr std::array<unsigned char, 256> kByteClass = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = '0'; c <= '9'; ++c) t[c] = kDigit;
+  t[' '] = kSpace;
+  t['-'] = kMinus;
+  t['+'] = kPlus;
+  return t;
+}();
+
+// The plain form of a value field, without the byte at index drop (-1 for
+// none): blanks, an optional sign, digits, blanks. False for anything else,
+// which the general rule then decides.
+template <int N>
+inline bool PlainField(const char* p, int n, int drop, int& out) {
+  unsigned dig = 0, other = 0, minus = 0, plus = 0;
+  std::uint64_t v = 0;  // wraps harmlessly on long texts, refused below
+  int k = 0;
+  const int len = N > 0 ? N : n;
+  for (int i = 0; i < len; ++i) {
+    if (i == drop) continue;
+    const unsigned char b = static_cast<unsigned char>(p[i]);
+    const unsigned c = kByteClass[b];
+    const unsigned bit = 1u << k;
+    dig |= (c & kDigit) ? bit : 0;
+    other |= c ? 0 : bit;
+    minus |= (c & kMinus) ? bit : 0;
+    plus |= (c & kPlus) ? bit : 0;
+    v = (c & kDigit) ? v * 10 + static_cast<unsigned>(b - '0') : v;
+    ++k;
+  }
+  if (dig == 0 || other != 0) return false;
+  const int lo = std::countr_zero(dig);
+  const int hi = 31 - std::countl_zero(dig);
+  if (hi - lo > 8 || dig != (2u << hi) - (1u << lo)) return false;  // one run of digits
+  const unsigned sign = minus | plus;
+  if (sign != 0 && (lo == 0 || sign != 1u << (lo - 1))) return false;  // right before it
+  if (v > 32768) return false;
+  const int value = minus ? -static_cast<int>(v) : static_cast<int>(v);
+  if (value > 32767) return false;
+  out = value;
+  return true;
+}
+
+// A 7-byte value field of a record in the plain form (blanks, an optional
+// sign, up to seven digits, blanks; the byte at index drop left out), eight
+// bytes at a time. p must have one readable byte after the field. False for
+// any other form, which the general rule then decides.
+inline bool PlainField7(const char* p, int drop, int& out) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  auto zeroBytes = [](std::uint64_t t) { return ~(((t & kLow7) + kLow7) | t | kLow7); };  // 0x80 where 0
+  std::uint64_t x;
+  std::memcpy(&x, p, 8);
+  int m = 7;
+  if (drop >= 0) {
+    const std::uint64_t low = (std::uint64_t{1} << (8 * drop)) - 1;
+    x = (x & low) | ((x >> 8) & ~low);
+    m = 6;
+  }
+  const std::uint64_t keep = (std::uint64_t{1} << (8 * m)) - 1;
+  const std::uint64_t y = (x & keep) | (0x20 * kOnes & ~keep);
+  const std::uint64_t digit =
+      zeroBytes((y & 0xF0 * kOnes) ^ 0x30 * kOnes) & ~(((y & 0x0F * kOnes) + 0x06 * kOnes) << 3) & kHigh;
+  const std::uint64_t space = zeroBytes(y ^ 0x20 * kOnes);
+  const std::uint64_t minus = zeroBytes(y ^ 0x2D * kOnes);
+  const std::uint64_t plus = zeroBytes(y ^ 0x2B * kOnes);
+  if (digit == 0 || (digit | space | minus | plus) != kHigh) return false;
+  const int lo = std::countr_zero(digit), hi = 63 - std::countl_zero(digit);
+  if (digit != ((~std::uint64_t{0} << lo) & (~std::uint64_t{0} >> (63 - hi)) & kHigh)) return false;
+  const std::uint64_t sign = minus | plus;
+  if (sign != 0 && (lo < 15 || sign != std::uint64_t{1} << (lo - 8))) return false;
+  // The digits' values, the last one moved to the top byte, then combined
+  // pairwise (eight digits, most significant first).
+  std::uint64_t z = y & 0x0F * kOnes & ((digit >> 7) * 0xFF);
+  z <<= 8 * (7 - (hi - 7) / 8);
+  z = z * 10 + (z >> 8);
+  z = (((z & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+       (((z >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >> 32;
+  const std::int64_t v = minus ? -static_cast<std::int64_t>(z & 0xFFFFFFFF) : static_cast<std::int64_t>(z & 0xFFFFFFFF);
+  if (v < -32768 || v > 32767) return false;
+  out = static_cast<int>(v);
+  return true;
 }
 
 // Where each channel's values sit in a record. For binary records the
@@ -56,7 +149,8 @@ struct Plan {
   int channels = 0;
   std::vector<Src> pairs, singles;
   std::vector<Di> dis;
-  std::vector<std::int16_t> fieldDecimals;  // text: per field, -1 for a DI field
+  std::vector<std::int16_t> fieldDecimals;  // text: per field (0 for a DI field)
+  std::vector<int> fieldDrop;               // text: per field, index of the separator or -1
   int diWord = -1;                          // binary: word index of the status word
   int values = 0;                           // words (binary) or fields (text) per record
 };
@@ -94,16 +188,17 @@ bool MakePlan(const FileRec& f, bool binary, Plan& p) {
       if (di.RecKind == 0) {
         p.dis.push_back({ac + d - 1, idx, idx + 1});
         idx += 2;
-        p.fieldDecimals.push_back(-1);
-        p.fieldDecimals.push_back(-1);
+        p.fieldDecimals.push_back(0);
+        p.fieldDecimals.push_back(0);
       } else {
         p.dis.push_back({ac + d - 1, idx, idx});
         idx += 1;
-        p.fieldDecimals.push_back(-1);
+        p.fieldDecimals.push_back(0);
       }
     }
   }
   p.values = idx;
+  for (std::int16_t d : p.fieldDecimals) p.fieldDrop.push_back(d > 0 ? (d < 7 ? 7 - d - 1 : -2) : -1);
   const std::int64_t need = binary ? 4 + 2 * std::int64_t{idx} : 21 + 8 * std::int64_t{idx};
   return f.RecSize >= need;
 }
@@ -169,16 +264,163 @@ inline void FoldPoint(int channels, std::int16_t* av, OplComEl* ac, const std::i
   }
 }
 
-// One level of the pyramid: its two files, the group being folded and the
-// points completed in the current chunk.
+// Up to ten points into one, by the same rules as FoldPoint, a channel at a time.
+inline void FoldGroup(int channels, int members, const std::int16_t* v, const OplComEl* c, std::int16_t* ov,
+                      OplComEl* oc) {
+  constexpr int kNone = 40000;  // no valid minimum yet; above every raw value
+  const std::size_t vs = 2 * static_cast<std::size_t>(channels), cs = static_cast<std::size_t>(channels);
+  for (int ch = 0; ch < channels; ++ch) {
+    int mn = v[2 * ch], mx = v[2 * ch + 1];
+    bool fault = mx == kFault;
+    std::int64_t sum = c[ch].Sum;
+    std::int32_t count = c[ch].Count;
+    int vm = c[ch].ValidMin == kFault ? kNone : c[ch].ValidMin;
+    for (int p = 1; p < members; ++p) {
+      const int pmn = v[p * vs + 2 * ch], pmx = v[p * vs + 2 * ch + 1];
+      mn = std::min(mn, pmn == kFault ? 32767 : pmn);
+      fault |= pmx == kFault;
+      mx = std::max(mx, pmx);
+      const OplComEl& e = c[p * cs + ch];
+      sum += e.Sum;
+      count += e.Count;
+      vm = std::min(vm, e.ValidMin == kFault ? kNone : int{e.ValidMin});
+    }
+    ov[2 * ch] = static_cast<std::int16_t>(mn);
+    ov[2 * ch + 1] = fault ? kFault : static_cast<std::int16_t>(mx);
+    oc[ch] = OplComEl{sum, count, vm == kNone ? kFault : static_cast<std::int16_t>(vm), 0};
+  }
+}
+
+// Helpers that run one job on several threads; the caller takes part.
+class Crew {
+ public:
+  explicit Crew(int helpers) {
+    for (int i = 1; i <= helpers; ++i) threads_.emplace_back([this, i] { Loop(i); });
+  }
+  ~Crew() {
+    {
+      std::lock_guard lock(m_);
+      stop_ = true;
+    }
+    cv_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  int size() const { return static_cast<int>(threads_.size()) + 1; }
+  // job(i) for i = 0 .. size() - 1; returns when all have finished.
+  void Run(const std::function<void(int)>& job) {
+    if (threads_.empty()) return job(0);
+    {
+      std::lock_guard lock(m_);
+      job_ = &job;
+      pending_ = static_cast<int>(threads_.size());
+      ++generation_;
+    }
+    cv_.notify_all();
+    job(0);
+    std::unique_lock lock(m_);
+    done_.wait(lock, [this] { return pending_ == 0; });
+  }
+
+ private:
+  void Loop(int index) {
+    std::uint64_t seen = 0;
+    for (;;) {
+      const std::function<void(int)>* job;
+      {
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [&] { return stop_ || generation_ != seen; });
+        if (stop_) return;
+        seen = generation_;
+        job = job_;
+      }
+      (*job)(index);
+      {
+        std::lock_guard lock(m_);
+        if (--pending_ == 0) done_.notify_one();
+      }
+    }
+  }
+  std::vector<std::thread> threads_;
+  std::mutex m_;
+  std::condition_variable cv_, done_;
+  const std::function<void(int)>* job_ = nullptr;
+  std::uint64_t generation_ = 0;
+  int pending_ = 0;
+  bool stop_ = false;
+};
+
+// Writes one chunk's output while the next chunk is being computed. At most
+// one job is pending: Submit waits for the one before.
+class Flusher {
+ public:
+  explicit Flusher(bool threaded) {
+    if (threaded) thread_ = std::thread([this] { Loop(); });
+  }
+  ~Flusher() {
+    Wait();
+    if (thread_.joinable()) {
+      {
+        std::lock_guard lock(m_);
+        stop_ = true;
+      }
+      cv_.notify_all();
+      thread_.join();
+    }
+  }
+  void Submit(std::function<bool()> work) {
+    if (!thread_.joinable()) {
+      if (!work()) failed_ = true;
+      return;
+    }
+    std::unique_lock lock(m_);
+    cv_.wait(lock, [this] { return !work_; });
+    work_ = std::move(work);
+    cv_.notify_all();
+  }
+  // Waits until nothing is pending; false when any job failed.
+  bool Wait() {
+    if (thread_.joinable()) {
+      std::unique_lock lock(m_);
+      cv_.wait(lock, [this] { return !work_; });
+    }
+    return !failed_;
+  }
+
+ private:
+  void Loop() {
+    std::unique_lock lock(m_);
+    for (;;) {
+      cv_.wait(lock, [this] { return stop_ || work_; });
+      if (!work_) return;
+      lock.unlock();
+      const bool ok = work_();
+      lock.lock();
+      if (!ok) failed_ = true;
+      work_ = nullptr;
+      cv_.notify_all();
+    }
+  }
+  std::thread thread_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::function<bool()> work_;
+  bool stop_ = false;
+  bool failed_ = false;
+};
+
+std::optional<int> g_threadsForTest;
+
+// One level of the pyramid: its two files, the group being folded (levels
+// above 2, which stream across chunks) and the points of the current chunk,
+// in two sets so that one is written while the other is filled.
 struct Level {
   opl::Writer value, com;
   std::vector<std::int16_t> accV;
   std::vector<OplComEl> accC;
   int members = 0;
-  std::vector<std::int16_t> outV;
-  std::vector<OplComEl> outC;
-  std::size_t outN = 0;
+  std::vector<std::int16_t> outV[2];
+  std::vector<OplComEl> outC[2];
+  std::size_t outN[2] = {0, 0};
 };
 
 class Builder {
@@ -188,11 +430,11 @@ class Builder {
   void DeleteCreated();
 
  private:
-  bool ReadChunk(std::int64_t pos, std::size_t records);
-  bool Level1(std::size_t records);
-  void Feed(Level& lv, const std::int16_t* v, const OplComEl* c, std::size_t n);
-  void Emit(Level& lv);
-  bool WriteOut(Level& lv, const std::int16_t* v, const OplComEl* c, std::size_t n);
+  bool Level1(std::size_t from, std::size_t to, std::vector<std::int16_t>& scratch, int set);
+  void Level2(std::size_t from, std::size_t to, int set);
+  void Feed(Level& lv, int set, const std::int16_t* v, const OplComEl* c, std::size_t n);
+  void Emit(Level& lv, int set);
+  bool WriteSet(int set);
 
   platform::BinFile& meas_;
   bool binary_;
@@ -201,76 +443,110 @@ class Builder {
   int tc_ = 0;
   std::vector<std::unique_ptr<Level>> levels_;  // index 0 = level 1
   std::vector<std::int16_t> raw_;               // the chunk's record bytes (aligned)
-  std::vector<std::int16_t> fields_;            // text: one record's values
-  std::vector<std::int16_t> v1_;
-  std::vector<OplComEl> c1_;
 };
 
-bool Builder::ReadChunk(std::int64_t pos, std::size_t records) {
-  const std::size_t bytes = records * static_cast<std::size_t>(f_.RecSize);
-  return meas_.ReadAt(pos, raw_.data(), bytes);
-}
-
-bool Builder::Level1(std::size_t records) {
+bool Builder::Level1(std::size_t from, std::size_t to, std::vector<std::int16_t>& scratch, int set) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(raw_.data());
   const std::size_t rs = static_cast<std::size_t>(f_.RecSize);
-  for (std::size_t r = 0; r < records; ++r) {
+  Level& l1 = *levels_[0];
+  for (std::size_t r = from; r < to; ++r) {
     const unsigned char* rec = bytes + r * rs;
-    std::int16_t* v = v1_.data() + r * 2 * tc_;
-    OplComEl* c = c1_.data() + r * tc_;
+    std::int16_t* v = l1.outV[set].data() + r * 2 * tc_;
+    OplComEl* c = l1.outC[set].data() + r * tc_;
     if (binary_) {
       const std::int16_t* w;
       if (rs % 2 == 0) {
         w = reinterpret_cast<const std::int16_t*>(rec + 4);
       } else {
-        std::memcpy(fields_.data(), rec + 4, 2 * static_cast<std::size_t>(plan_.values));
-        w = fields_.data();
+        std::memcpy(scratch.data(), rec + 4, 2 * static_cast<std::size_t>(plan_.values));
+        w = scratch.data();
       }
       Level1Point<true>(plan_, w, v, c);
     } else {
       const char* text = reinterpret_cast<const char*>(rec);
       for (int fi = 0; fi < plan_.values; ++fi) {
-        std::string_view field(text + 20 + 8 * fi, 7);
-        const int d = plan_.fieldDecimals[fi];
-        auto raw = RawFromTextDecimals(field, d < 0 ? 0 : d);
-        if (!raw) return false;
-        fields_[fi] = *raw;
+        const char* field = text + 20 + 8 * fi;
+        const int drop = plan_.fieldDrop[fi];
+        int value;
+        if (drop != -2 && PlainField7(field, drop, value)) {
+          scratch[fi] = static_cast<std::int16_t>(value);
+        } else {
+          auto raw = RawFromTextDecimals(std::string_view(field, 7), plan_.fieldDecimals[fi]);
+          if (!raw) return false;
+          scratch[fi] = *raw;
+        }
       }
-      Level1Point<false>(plan_, fields_.data(), v, c);
+      Level1Point<false>(plan_, scratch.data(), v, c);
     }
   }
   return true;
 }
 
-void Builder::Emit(Level& lv) {
-  if (lv.outV.size() < (lv.outN + 1) * 2 * tc_) {
-    lv.outV.resize((lv.outN + 1) * 2 * tc_);
-    lv.outC.resize((lv.outN + 1) * tc_);
+// Level-2 points of level-1 points from .. to of the chunk; from is a
+// multiple of ten, so the groups are those of the whole file.
+void Builder::Level2(std::size_t from, std::size_t to, int set) {
+  const std::size_t vs = 2 * static_cast<std::size_t>(tc_), cs = static_cast<std::size_t>(tc_);
+  const Level& l1 = *levels_[0];
+  Level& l2 = *levels_[1];
+  for (std::size_t i = from; i < to; i += 10) {
+    FoldGroup(tc_, static_cast<int>(std::min<std::size_t>(10, to - i)), l1.outV[set].data() + i * vs,
+              l1.outC[set].data() + i * cs, l2.outV[set].data() + i / 10 * vs, l2.outC[set].data() + i / 10 * cs);
   }
-  std::memcpy(lv.outV.data() + lv.outN * 2 * tc_, lv.accV.data(), 2 * tc_ * sizeof(std::int16_t));
-  std::memcpy(lv.outC.data() + lv.outN * tc_, lv.accC.data(), tc_ * sizeof(OplComEl));
-  ++lv.outN;
+}
+
+void Builder::Emit(Level& lv, int set) {
+  const std::size_t n = lv.outN[set];
+  if (lv.outV[set].size() < (n + 1) * 2 * tc_) {
+    lv.outV[set].resize((n + 1) * 2 * tc_);
+    lv.outC[set].resize((n + 1) * tc_);
+  }
+  std::memcpy(lv.outV[set].data() + n * 2 * tc_, lv.accV.data(), 2 * tc_ * sizeof(std::int16_t));
+  std::memcpy(lv.outC[set].data() + n * tc_, lv.accC.data(), tc_ * sizeof(OplComEl));
+  ++lv.outN[set];
   lv.members = 0;
 }
 
-void Builder::Feed(Level& lv, const std::int16_t* v, const OplComEl* c, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::int16_t* mv = v + i * 2 * tc_;
-    const OplComEl* mc = c + i * tc_;
+void Builder::Feed(Level& lv, int set, const std::int16_t* v, const OplComEl* c, std::size_t n) {
+  const std::size_t vs = 2 * static_cast<std::size_t>(tc_), cs = static_cast<std::size_t>(tc_);
+  const std::size_t room = (n / 10 + 2);
+  if (lv.outV[set].size() < room * vs) {
+    lv.outV[set].resize(room * vs);
+    lv.outC[set].resize(room * cs);
+  }
+  lv.outN[set] = 0;
+  std::size_t i = 0;
+  // A group begun in the previous chunk.
+  for (; i < n && lv.members != 0; ++i) {
+    FoldPoint(tc_, lv.accV.data(), lv.accC.data(), v + i * vs, c + i * cs);
+    if (++lv.members == 10) Emit(lv, set);
+  }
+  // Whole groups straight into the output.
+  for (; n - i >= 10; i += 10) {
+    const std::size_t k = lv.outN[set]++;
+    FoldGroup(tc_, 10, v + i * vs, c + i * cs, lv.outV[set].data() + k * vs, lv.outC[set].data() + k * cs);
+  }
+  // A group the next chunk finishes.
+  for (; i < n; ++i) {
     if (lv.members == 0) {
-      std::memcpy(lv.accV.data(), mv, 2 * tc_ * sizeof(std::int16_t));
-      std::memcpy(lv.accC.data(), mc, tc_ * sizeof(OplComEl));
+      std::memcpy(lv.accV.data(), v + i * vs, vs * sizeof(std::int16_t));
+      std::memcpy(lv.accC.data(), c + i * cs, cs * sizeof(OplComEl));
     } else {
-      FoldPoint(tc_, lv.accV.data(), lv.accC.data(), mv, mc);
+      FoldPoint(tc_, lv.accV.data(), lv.accC.data(), v + i * vs, c + i * cs);
     }
-    if (++lv.members == 10) Emit(lv);
+    ++lv.members;
   }
 }
 
-bool Builder::WriteOut(Level& lv, const std::int16_t* v, const OplComEl* c, std::size_t n) {
-  if (n == 0) return true;
-  return lv.value.Append(v, n * 2 * tc_ * sizeof(std::int16_t)) &&
-         lv.com.Append(c, n * tc_ * sizeof(OplComEl));
+bool Builder::WriteSet(int set) {
+  for (auto& lv : levels_) {
+    const std::size_t n = lv->outN[set];
+    if (n == 0) continue;
+    if (!lv->value.Append(lv->outV[set].data(), n * 2 * tc_ * sizeof(std::int16_t)) ||
+        !lv->com.Append(lv->outC[set].data(), n * tc_ * sizeof(OplComEl))) {
+      return false;
+    }
+  }
+  return true;
 }
 
 void Builder::DeleteCreated() {
@@ -292,7 +568,7 @@ bool Builder::Run() {
   levels_.reserve(L + 1);
   for (int k = 1; k <= L + 1; ++k) {
     auto lv = std::make_unique<Level>();
-    const std::size_t buf = k == 1 ? kWriterBuffer : kWriterBuffer / 4;
+    const std::size_t buf = k <= 2 ? kWriterBuffer : kWriterBuffer / 8;
     const bool made = lv->value.Create(OplFileName(slot, k, false), buf) &&
                       lv->com.Create(OplFileName(slot, k, true), buf);
     levels_.push_back(std::move(lv));
@@ -311,38 +587,64 @@ bool Builder::Run() {
   if (total < 1) return false;
   std::int64_t pos = f_.DataStart + (firstRec - 1) * std::int64_t{f_.RecSize};
 
-  const std::size_t pointBytes = static_cast<std::size_t>(tc_) * (4 + sizeof(OplComEl));
-  std::size_t chunk = std::min(kReadChunkBytes / f_.RecSize, kPointChunkBytes / pointBytes);
-  if (chunk < 1) chunk = 1;
-  raw_.resize((chunk * f_.RecSize + 1) / 2 + 1);
-  fields_.resize(static_cast<std::size_t>(plan_.values) + 1);
-  v1_.resize(chunk * 2 * tc_);
-  c1_.resize(chunk * tc_);
+  // Large files are condensed by a few threads, each on its own slice of a
+  // chunk, while the chunk before is being written; the result is the same.
+  int threads = total >= 20000 ? static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) : 1;
+  if (g_threadsForTest) threads = *g_threadsForTest;
+  Crew crew(threads - 1);
+  Flusher flusher(threads > 1);
 
+  const std::size_t pointBytes = static_cast<std::size_t>(tc_) * (4 + sizeof(OplComEl));
+  std::size_t slice = std::min(kPointChunkBytes / pointBytes, kReadChunkBytes / f_.RecSize);
+  slice = std::max<std::size_t>(10, slice / 10 * 10);
+  const std::size_t chunk = slice * static_cast<std::size_t>(crew.size());
+  raw_.resize((chunk * f_.RecSize + 1) / 2 + 1);
+  std::vector<std::vector<std::int16_t>> scratch(crew.size(), std::vector<std::int16_t>(plan_.values + 1));
+  for (int set = 0; set < 2; ++set) {
+    levels_[0]->outV[set].resize(chunk * 2 * tc_);
+    levels_[0]->outC[set].resize(chunk * tc_);
+    if (L >= 1) {
+      levels_[1]->outV[set].resize((chunk / 10 + 1) * 2 * tc_);
+      levels_[1]->outC[set].resize((chunk / 10 + 1) * tc_);
+    }
+  }
+
+  std::atomic<bool> fieldsOk{true};
   std::int64_t done = 0, blocksDone = 0;
+  int set = 0;
   while (done < total) {
     const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(chunk, total - done));
-    if (!ReadChunk(pos, n)) return false;
+    if (!meas_.ReadAt(pos, raw_.data(), n * static_cast<std::size_t>(f_.RecSize))) return false;
     pos += static_cast<std::int64_t>(n) * f_.RecSize;
-    if (!Level1(n)) return false;
-    done += n;
+    done += static_cast<std::int64_t>(n);
     const bool last = done == total;
 
-    Level& l1 = *levels_[0];
-    if (!WriteOut(l1, v1_.data(), c1_.data(), n)) return false;
-    const std::int16_t* inV = v1_.data();
-    const OplComEl* inC = c1_.data();
-    std::size_t inN = n;
-    for (int k = 1; k <= L; ++k) {
+    // Levels 1 and 2, slice by slice; slices start on multiples of ten.
+    crew.Run([&](int w) {
+      const std::size_t a = std::min(n, static_cast<std::size_t>(w) * slice);
+      const std::size_t b = std::min(n, a + slice);
+      if (a >= b) return;
+      if (!Level1(a, b, scratch[w], set)) {
+        fieldsOk = false;
+        return;
+      }
+      if (L >= 1) Level2(a, b, set);
+    });
+    if (!fieldsOk) return false;
+    levels_[0]->outN[set] = n;
+    if (L >= 1) levels_[1]->outN[set] = (n + 9) / 10;
+
+    // The coarser levels stream across chunks.
+    for (int k = 2; k <= L; ++k) {
+      Level& below = *levels_[k - 1];
       Level& lv = *levels_[k];
-      lv.outN = 0;
-      Feed(lv, inV, inC, inN);
-      if (last && lv.members > 0) Emit(lv);
-      if (!WriteOut(lv, lv.outV.data(), lv.outC.data(), lv.outN)) return false;
-      inV = lv.outV.data();
-      inC = lv.outC.data();
-      inN = lv.outN;
+      Feed(lv, set, below.outV[set].data(), below.outC[set].data(), below.outN[set]);
+      if (last && lv.members > 0) Emit(lv, set);
     }
+
+    const int written = set;
+    flusher.Submit([this, written] { return WriteSet(written); });
+    set ^= 1;
 
     // The bar moves per block of 10^L records, as many times as blocks ended.
     const std::int64_t blocksNow = done / block + (last && done % block != 0 ? 1 : 0);
@@ -355,6 +657,7 @@ bool Builder::Run() {
       }
     }
   }
+  if (!flusher.Wait()) return false;
 
   bool ok = true;
   for (auto& lv : levels_) {
@@ -422,6 +725,8 @@ bool FuncDiskSpaceOk(std::int16_t channels, std::int32_t records, std::int16_t l
 
 void SetDiskFreeForTest(std::optional<std::int64_t> bytes) { g_diskFreeForTest = bytes; }
 
+void SetOplBuildThreadsForTest(std::optional<int> threads) { g_threadsForTest = threads; }
+
 std::int16_t GetProgressStep(std::int32_t blocks) {
   if (blocks <= 100) {
     ProgressSetMax(blocks + 3);
@@ -435,45 +740,25 @@ std::int16_t GetProgressStep(std::int32_t blocks) {
 }
 
 namespace {
-// A 16-bit integer from a text the way the record files write them; only
-// the plain forms are handled here, anything else by the general rule.
-std::optional<std::int16_t> TextInt16(std::string_view t) {
-  std::size_t i = 0, n = t.size();
-  while (i < n && t[i] == ' ') ++i;
-  bool neg = false;
-  if (i < n && (t[i] == '-' || t[i] == '+')) neg = t[i++] == '-';
-  std::int64_t v = 0;
-  std::size_t digits = 0;
-  while (i < n && t[i] >= '0' && t[i] <= '9' && digits < 12) {
-    v = v * 10 + (t[i++] - '0');
-    ++digits;
-  }
-  while (i < n && t[i] == ' ') ++i;
-  if (i == n && digits > 0) {
-    if (neg) v = -v;
-    if (!platform::FitsInt16(v)) return std::nullopt;
+
+std::optional<std::int16_t> TextInt16Dropping(std::string_view t, int drop) {
+  int v;
+  if (t.size() <= 24 && PlainField<0>(t.data(), static_cast<int>(t.size()), drop, v)) {
     return static_cast<std::int16_t>(v);
   }
-  return platform::TextToInt16(t);
+  if (drop < 0) return platform::TextToInt16(t);
+  std::string rest(t);
+  rest.erase(static_cast<std::size_t>(drop), 1);
+  return platform::TextToInt16(rest);
 }
+
 }  // namespace
 
 std::optional<std::int16_t> RawFromTextDecimals(std::string_view text, int decimals) {
-  if (decimals <= 0) return TextInt16(text);
+  if (decimals <= 0) return TextInt16Dropping(text, -1);
   const std::ptrdiff_t drop = static_cast<std::ptrdiff_t>(text.size()) - decimals - 1;  // 0-based
   if (drop < 0) return std::nullopt;
-  char small[32];
-  std::string big;
-  char* out = small;
-  if (text.size() > sizeof small) {
-    big.resize(text.size());
-    out = big.data();
-  }
-  std::size_t k = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (static_cast<std::ptrdiff_t>(i) != drop) out[k++] = text[i];
-  }
-  return TextInt16(std::string_view(out, k));
+  return TextInt16Dropping(text, static_cast<int>(drop));
 }
 
 std::optional<std::int16_t> GetRawFromText(std::string_view text, std::int16_t channel) {

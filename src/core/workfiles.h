@@ -54,6 +54,8 @@ std::int64_t OplSpaceNeeded(std::int16_t channels, std::int32_t records, std::in
 // Tests fix the free space of the work-file folder; -1 makes the query fail,
 // nullopt asks the file system again.
 void SetDiskFreeForTest(std::optional<std::int64_t> bytes);
+// Tests fix the number of threads of the build (1: all on the caller's).
+void SetOplBuildThreadsForTest(std::optional<int> threads);
 
 // Sets the progress bar's maximum for that many blocks and returns the
 // number of blocks per bar increment.

@@ -138,6 +138,11 @@ std::vector<T> ReadAll(const std::string& path) {
 
 class WorkFilesTest : public zvtest::StateTest {
  protected:
+  void TearDown() override {
+    core::SetOplBuildThreadsForTest(std::nullopt);
+    core::SetDiskFreeForTest(std::nullopt);
+    zvtest::StateTest::TearDown();
+  }
   std::string meas_;
   Records recs_;
   FixSpec spec_;
@@ -255,8 +260,12 @@ FixSpec MixedSpec(bool text) {
 // ---- the brute-force checks ------------------------------------------------
 
 TEST_F(WorkFilesTest, BinaryLevelsAndStatisticsMatchPlainComputation) {
+  int round = 0;
   for (std::int64_t count : {1, 37, 5999, 6000, 12345, 61234, 123457}) {
     SCOPED_TRACE("records " + std::to_string(count));
+    // The build's own choice of threads, all on one, and several on small files.
+    const int pick = round++ % 3;
+    core::SetOplBuildThreadsForTest(pick == 0 ? std::nullopt : std::optional<int>(pick == 1 ? 1 : 3));
     FixSpec s = MixedSpec(false);
     s.sampleCode = count % 2 ? 0 : 3;  // 1 s and 5 s
     ASSERT_TRUE(Build(s, count, static_cast<std::uint32_t>(count)));
@@ -270,6 +279,7 @@ TEST_F(WorkFilesTest, TextLevelsAndStatisticsMatchPlainComputation) {
   for (bool withDi : {true, false}) {
     for (std::int64_t count : {1, 599, 6001, 23456}) {
       SCOPED_TRACE("records " + std::to_string(count) + (withDi ? " with DI" : ""));
+      core::SetOplBuildThreadsForTest(count % 2 ? std::optional<int>(3) : std::nullopt);
       FixSpec s = MixedSpec(true);
       if (!withDi) s.di.clear();
       ASSERT_TRUE(Build(s, count, static_cast<std::uint32_t>(count) + 99));
@@ -551,10 +561,13 @@ TEST_F(WorkFilesTest, AFieldThatIsNoNumberFailsTheBuild) {
   const std::size_t at = core::CurFile().DataStart + 4321 * core::CurFile().RecSize + 20 + 8;
   bytes.replace(at, 7, "  1x.00");
   ASSERT_TRUE(zvtest::WriteFileBytes(meas_, bytes));
-  core::ReadErrKind = core::kErrWrongFile;
-  EXPECT_FALSE(RunBuild());
-  EXPECT_EQ(core::ReadErrKind, core::kErrWrongFile);
-  EXPECT_FALSE(std::filesystem::exists(core::OplFileName(1, 1, false)));
+  for (int threads : {1, 3}) {
+    core::SetOplBuildThreadsForTest(threads);
+    core::ReadErrKind = core::kErrWrongFile;
+    EXPECT_FALSE(RunBuild());
+    EXPECT_EQ(core::ReadErrKind, core::kErrWrongFile);
+    EXPECT_FALSE(std::filesystem::exists(core::OplFileName(1, 1, false)));
+  }
 }
 
 TEST_F(WorkFilesTest, ATruncatedFileFailsTheBuild) {
@@ -585,7 +598,10 @@ TEST_F(WorkFilesTest, RawFromText) {
       {"  32767", 3, 32767}, {"  -12.3", 2, -123},    {"  100.0", 2, 1000},   {" -32768", 3, -32768},
       {"  32768", 3, {}},    {" 400.00", 1, {}},      {"  1x.00", 1, {}},     {"       ", 3, {}},
       {"12.34  ", 1, 12},    {"   1.5 ", 3, 2},       {"   2.5 ", 3, 2},      {"  +7.00", 1, 700},
-      {"   0.05", 1, 5},     {"  12.34", 9, {}},
+      {"   0.05", 1, 5},     {"  12.34", 9, {}},      {"+32767", 3, 32767},   {"- 5", 3, {}},
+      {"  1 2", 3, {}},      {" 3276.8", 2, {}},      {"  -0.00", 1, 0},      {"\t12.34", 1, 1234},
+      {"12-3", 3, {}},       {"-", 3, {}},            {"1e3", 3, 1000},       {"00000012", 3, 12},
+      {"1234567890123456789012", 3, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(core::GetRawFromText(c.text, c.channel), c.raw) << c.text;
 }
@@ -741,6 +757,27 @@ TEST_F(WorkFilesTest, DeleteRemovesEveryLevelOfTheSlotOnly) {
       EXPECT_FALSE(std::filesystem::exists(core::OplFileName(3, k, com)));
       EXPECT_TRUE(std::filesystem::exists(core::OplFileName(4, k, com)));
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every raw value written as a text field with 0, 2 and 4 decimals reads back
+// as itself.
+TEST_F(WorkFilesTest, EveryRawValueOfATextField) {
+  FixSpec s;
+  s.text = true;
+  s.analog = {{false, 0}, {false, 2}, {false, 4}};
+  Records r;
+  r.per = 3;
+  for (int v = -32768; v <= 32767; ++v) r.v.insert(r.v.end(), 3, static_cast<std::int16_t>(v));
+  ASSERT_TRUE(BuildWith(s, 65536, r));
+  auto v = ReadAll<std::int16_t>(core::OplFileName(1, 1, false));
+  ASSERT_EQ(v.size(), 65536u * 6);
+  for (std::size_t i = 0; i < 65536; ++i) {
+    for (int c = 0; c < 3; ++c) ASSERT_EQ(v[i * 6 + 2 * c], static_cast<std::int16_t>(i - 32768)) << i << " " << c;
   }
 }
 
