@@ -2,7 +2,9 @@
 // as a process of its own (time and peak memory of the whole process), and
 // the readers (range read, statistics) on files of growing length.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
@@ -98,6 +100,24 @@ void ClearFolder(const std::string& folder) {
   for (const auto& e : fs::directory_iterator(folder)) fs::remove(e.path());
 }
 
+// The same start for every run: no output of an earlier run still being
+// written back, and the measurement file read once so that it is in the
+// page cache as far as memory allows (as after the file was copied or opened).
+void Settle(const std::string& folder, const std::string& file) {
+  ClearFolder(folder);
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir >= 0) {
+    ::syncfs(dir);
+    ::close(dir);
+  }
+  int fd = ::open(file.c_str(), O_RDONLY);
+  if (fd < 0) return;
+  std::vector<char> buf(1 << 20);
+  while (::read(fd, buf.data(), buf.size()) > 0) {
+  }
+  ::close(fd);
+}
+
 void BM_Build(benchmark::State& st) {
   const int channels = static_cast<int>(st.range(0));
   const bool text = st.range(1) != 0;
@@ -110,11 +130,19 @@ void BM_Build(benchmark::State& st) {
   double build = 0, base = 0, peak = 0, basePeak = 0;
   int n = 0;
   for (auto _ : st) {
-    Proc b = Run({ZV_OPL_BUILD_RUN, "baseline", file, std::to_string(bytes), work + "/baseline.out"});
-    ClearFolder(work);
-    Proc r = Run({ZV_OPL_BUILD_RUN, "build", file, std::to_string(channels), text ? "1" : "0",
-                  std::to_string(records), work});
-    const std::int64_t written = FolderBytes(work);
+    // Alternate which of the two goes first.
+    Proc b, r;
+    std::int64_t written = 0;
+    for (int turn = 0; turn < 2; ++turn) {
+      Settle(work, file);
+      if ((turn == 0) == (n % 2 == 0)) {
+        r = Run({ZV_OPL_BUILD_RUN, "build", file, std::to_string(channels), text ? "1" : "0",
+                 std::to_string(records), work});
+        written = FolderBytes(work);
+      } else {
+        b = Run({ZV_OPL_BUILD_RUN, "baseline", file, std::to_string(bytes), work + "/baseline.out"});
+      }
+    }
     ClearFolder(work);
     if (b.status != 0 || r.status != 0 || written != bytes) {
       st.SkipWithError("a run failed or wrote an unexpected number of bytes");

@@ -24,6 +24,7 @@ namespace {
 
 int Build(const std::string& file, int channels, bool text, std::int64_t records, const std::string& folder) {
   platform::SetAppPathForTest(folder);
+  if (const char* t = std::getenv("ZV_BUILD_THREADS")) core::SetOplBuildThreadsForTest(std::atoi(t));
   zvtest::SetupSlot(1, zvbench::BenchSpec(channels, text), file, records);
   platform::BinFile f(file, platform::BinFile::Read);
   if (!f.IsOpen()) return 2;

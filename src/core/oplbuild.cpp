@@ -291,13 +291,15 @@ inline void FoldGroup(int channels, int members, const std::int16_t* v, const Op
   }
 }
 
-// Helpers that run one job on several threads; the caller takes part.
+// Threads that run one job side by side (job(i) on thread i) while the
+// caller goes on with something else; without threads the job runs at once.
 class Crew {
  public:
-  explicit Crew(int helpers) {
-    for (int i = 1; i <= helpers; ++i) threads_.emplace_back([this, i] { Loop(i); });
+  explicit Crew(int threads) {
+    for (int i = 0; i < threads; ++i) threads_.emplace_back([this, i] { Loop(i); });
   }
   ~Crew() {
+    Wait();
     {
       std::lock_guard lock(m_);
       stop_ = true;
@@ -305,9 +307,9 @@ class Crew {
     cv_.notify_all();
     for (std::thread& t : threads_) t.join();
   }
-  int size() const { return static_cast<int>(threads_.size()) + 1; }
-  // job(i) for i = 0 .. size() - 1; returns when all have finished.
-  void Run(const std::function<void(int)>& job) {
+  // Slices a job is cut into.
+  int size() const { return threads_.empty() ? 1 : static_cast<int>(threads_.size()); }
+  void Start(const std::function<void(int)>& job) {
     if (threads_.empty()) return job(0);
     {
       std::lock_guard lock(m_);
@@ -316,7 +318,8 @@ class Crew {
       ++generation_;
     }
     cv_.notify_all();
-    job(0);
+  }
+  void Wait() {
     std::unique_lock lock(m_);
     done_.wait(lock, [this] { return pending_ == 0; });
   }
@@ -336,7 +339,7 @@ class Crew {
       (*job)(index);
       {
         std::lock_guard lock(m_);
-        if (--pending_ == 0) done_.notify_one();
+        if (--pending_ == 0) done_.notify_all();
       }
     }
   }
@@ -442,11 +445,12 @@ class Builder {
   Plan plan_;
   int tc_ = 0;
   std::vector<std::unique_ptr<Level>> levels_;  // index 0 = level 1
-  std::vector<std::int16_t> raw_;               // the chunk's record bytes (aligned)
+  std::vector<std::int16_t> raw_[2];            // record bytes of two chunks (aligned)
+  const std::int16_t* raw_in_ = nullptr;        // the chunk being condensed
 };
 
 bool Builder::Level1(std::size_t from, std::size_t to, std::vector<std::int16_t>& scratch, int set) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(raw_.data());
+  const auto* bytes = reinterpret_cast<const unsigned char*>(raw_in_);
   const std::size_t rs = static_cast<std::size_t>(f_.RecSize);
   Level& l1 = *levels_[0];
   for (std::size_t r = from; r < to; ++r) {
@@ -588,17 +592,20 @@ bool Builder::Run() {
   std::int64_t pos = f_.DataStart + (firstRec - 1) * std::int64_t{f_.RecSize};
 
   // Large files are condensed by a few threads, each on its own slice of a
-  // chunk, while the chunk before is being written; the result is the same.
-  int threads = total >= 20000 ? static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) : 1;
+  // chunk, while the caller reads the next chunk and a writer writes the one
+  // before; the result is the same as on one thread.
+  int threads = total >= 20000 ? static_cast<int>(std::thread::hardware_concurrency()) - 2 : 1;
   if (g_threadsForTest) threads = *g_threadsForTest;
-  Crew crew(threads - 1);
+  threads = std::clamp(threads, 1, 4);
+  Crew crew(threads > 1 ? threads : 0);
   Flusher flusher(threads > 1);
 
   const std::size_t pointBytes = static_cast<std::size_t>(tc_) * (4 + sizeof(OplComEl));
   std::size_t slice = std::min(kPointChunkBytes / pointBytes, kReadChunkBytes / f_.RecSize);
   slice = std::max<std::size_t>(10, slice / 10 * 10);
   const std::size_t chunk = slice * static_cast<std::size_t>(crew.size());
-  raw_.resize((chunk * f_.RecSize + 1) / 2 + 1);
+  const std::size_t rs = static_cast<std::size_t>(f_.RecSize);
+  for (auto& r : raw_) r.resize((chunk * rs + 1) / 2 + 1);
   std::vector<std::vector<std::int16_t>> scratch(crew.size(), std::vector<std::int16_t>(plan_.values + 1));
   for (int set = 0; set < 2; ++set) {
     levels_[0]->outV[set].resize(chunk * 2 * tc_);
@@ -612,15 +619,16 @@ bool Builder::Run() {
   std::atomic<bool> fieldsOk{true};
   std::int64_t done = 0, blocksDone = 0;
   int set = 0;
-  while (done < total) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(chunk, total - done));
-    if (!meas_.ReadAt(pos, raw_.data(), n * static_cast<std::size_t>(f_.RecSize))) return false;
-    pos += static_cast<std::int64_t>(n) * f_.RecSize;
+  std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(chunk, total));
+  if (!meas_.ReadAt(pos, raw_[0].data(), n * rs)) return false;
+  pos += static_cast<std::int64_t>(n * rs);
+  while (n > 0) {
     done += static_cast<std::int64_t>(n);
     const bool last = done == total;
+    raw_in_ = raw_[set].data();
 
     // Levels 1 and 2, slice by slice; slices start on multiples of ten.
-    crew.Run([&](int w) {
+    const std::function<void(int)> job = [&, n, set](int w) {
       const std::size_t a = std::min(n, static_cast<std::size_t>(w) * slice);
       const std::size_t b = std::min(n, a + slice);
       if (a >= b) return;
@@ -629,8 +637,13 @@ bool Builder::Run() {
         return;
       }
       if (L >= 1) Level2(a, b, set);
-    });
-    if (!fieldsOk) return false;
+    };
+    crew.Start(job);
+    const std::size_t next = static_cast<std::size_t>(std::min<std::int64_t>(chunk, total - done));
+    const bool readOk = next == 0 || meas_.ReadAt(pos, raw_[set ^ 1].data(), next * rs);
+    pos += static_cast<std::int64_t>(next * rs);
+    crew.Wait();
+    if (!fieldsOk || !readOk) return false;
     levels_[0]->outN[set] = n;
     if (L >= 1) levels_[1]->outN[set] = (n + 9) / 10;
 
@@ -645,6 +658,7 @@ bool Builder::Run() {
     const int written = set;
     flusher.Submit([this, written] { return WriteSet(written); });
     set ^= 1;
+    n = next;
 
     // The bar moves per block of 10^L records, as many times as blocks ended.
     const std::int64_t blocksNow = done / block + (last && done % block != 0 ? 1 : 0);
