@@ -62,7 +62,8 @@ int Baseline(const std::string& file, std::int64_t outBytes, const std::string& 
     read += r;
     sum += static_cast<unsigned char>(r > 0 ? buf[0] : 0);
     // Keep the writes in step with the reading, as the build does.
-    const std::int64_t due = inBytes > 0 ? outBytes * read / inBytes : outBytes;
+    const std::int64_t due =
+        inBytes > 0 ? static_cast<std::int64_t>(static_cast<__int128>(outBytes) * read / inBytes) : outBytes;
     while (written < due) {
       const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(due - written, obuf.size()));
       obuf[0] = static_cast<char>(sum);
@@ -72,7 +73,7 @@ int Baseline(const std::string& file, std::int64_t outBytes, const std::string& 
     if (r == 0) break;
   }
   ::close(in);
-  return ::close(out) == 0 ? 0 : 2;
+  return ::close(out) == 0 && written == outBytes ? 0 : 2;
 }
 
 }  // namespace
