@@ -198,6 +198,7 @@ bool MakePlan(const FileRec& f, bool binary, Plan& p) {
     }
   }
   p.values = idx;
+  if (idx > 2 * kMaxChannels + 1) return false;
   for (std::int16_t d : p.fieldDecimals) p.fieldDrop.push_back(d > 0 ? (d < 7 ? 7 - d - 1 : -2) : -1);
   const std::int64_t need = binary ? 4 + 2 * std::int64_t{idx} : 21 + 8 * std::int64_t{idx};
   return f.RecSize >= need;
@@ -433,7 +434,7 @@ class Builder {
   void DeleteCreated();
 
  private:
-  bool Level1(std::size_t from, std::size_t to, std::vector<std::int16_t>& scratch, int set);
+  bool Level1(std::size_t from, std::size_t to, int set);
   void Level2(std::size_t from, std::size_t to, int set);
   void Feed(Level& lv, int set, const std::int16_t* v, const OplComEl* c, std::size_t n);
   void Emit(Level& lv, int set);
@@ -449,7 +450,10 @@ class Builder {
   const std::int16_t* raw_in_ = nullptr;        // the chunk being condensed
 };
 
-bool Builder::Level1(std::size_t from, std::size_t to, std::vector<std::int16_t>& scratch, int set) {
+bool Builder::Level1(std::size_t from, std::size_t to, int set) {
+  // One record's values, on this thread's own stack (a shared cache line
+  // between threads would cost more than the work).
+  std::array<std::int16_t, 2 * kMaxChannels + 2> scratch;
   const auto* bytes = reinterpret_cast<const unsigned char*>(raw_in_);
   const std::size_t rs = static_cast<std::size_t>(f_.RecSize);
   Level& l1 = *levels_[0];
@@ -606,7 +610,6 @@ bool Builder::Run() {
   const std::size_t chunk = slice * static_cast<std::size_t>(crew.size());
   const std::size_t rs = static_cast<std::size_t>(f_.RecSize);
   for (auto& r : raw_) r.resize((chunk * rs + 1) / 2 + 1);
-  std::vector<std::vector<std::int16_t>> scratch(crew.size(), std::vector<std::int16_t>(plan_.values + 1));
   for (int set = 0; set < 2; ++set) {
     levels_[0]->outV[set].resize(chunk * 2 * tc_);
     levels_[0]->outC[set].resize(chunk * tc_);
@@ -632,7 +635,7 @@ bool Builder::Run() {
       const std::size_t a = std::min(n, static_cast<std::size_t>(w) * slice);
       const std::size_t b = std::min(n, a + slice);
       if (a >= b) return;
-      if (!Level1(a, b, scratch[w], set)) {
+      if (!Level1(a, b, set)) {
         fieldsOk = false;
         return;
       }
