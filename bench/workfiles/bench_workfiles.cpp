@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "benchspec.h"
+#include "benchlayout.h"
 #include "core/state.h"
 #include "core/workfiles.h"
 #include "platform/appdir.h"
@@ -63,9 +63,9 @@ const std::string& EnsureFile(int channels, bool text, std::int64_t records) {
   const std::string path = MeasPath(channels, text, records);
   if (path == g_meas) return g_meas;
   if (!g_meas.empty()) fs::remove(g_meas);
-  const zvtest::FixSpec spec = zvbench::BenchSpec(channels, text);
-  const int slots = zvtest::ValueSlots(spec);
-  if (!zvtest::WriteMeasFile(path, spec, records,
+  const zvtest::FixLayout layout = zvbench::BenchLayout(channels, text);
+  const int slots = zvtest::ValueSlots(layout);
+  if (!zvtest::WriteMeasFile(path, layout, records,
                              [slots](std::int64_t r, std::int16_t* o) { zvbench::BenchValues(r, o, slots); })) {
     std::fprintf(stderr, "cannot write %s\n", path.c_str());
     std::exit(1);
@@ -75,13 +75,13 @@ const std::string& EnsureFile(int channels, bool text, std::int64_t records) {
 }
 
 std::int64_t FileBytes(int channels, bool text, std::int64_t records) {
-  const zvtest::FixSpec spec = zvbench::BenchSpec(channels, text);
-  return zvtest::FixDataStart(spec) + records * std::int64_t{zvtest::FixRecSize(spec)};
+  const zvtest::FixLayout layout = zvbench::BenchLayout(channels, text);
+  return zvtest::FixDataStart(layout) + records * std::int64_t{zvtest::FixRecSize(layout)};
 }
 
 // Bytes of the work files of such a file.
 std::int64_t WorkBytes(int channels, bool text, std::int64_t records) {
-  zvtest::SetupSlot(16, zvbench::BenchSpec(channels, text), "", records);
+  zvtest::SetupSlot(16, zvbench::BenchLayout(channels, text), "", records);
   const int levels = core::FileRecArr[16].DecimLevels + 1;
   core::FileRecArr[16] = core::FileRec{};
   core::CurFileNo = 1;
@@ -176,7 +176,7 @@ void Prepare(std::int64_t records) {
   ClearFolder(work);
   platform::SetAppPathForTest(work);
   const std::string& file = EnsureFile(kReadChannels, false, records);
-  zvtest::SetupSlot(1, zvbench::BenchSpec(kReadChannels, false), file, records);
+  zvtest::SetupSlot(1, zvbench::BenchLayout(kReadChannels, false), file, records);
   platform::BinFile f(file, platform::BinFile::Read);
   core::ReadOk = true;
   core::subOplBuildBin(f);

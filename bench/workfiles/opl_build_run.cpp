@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "benchspec.h"
+#include "benchlayout.h"
 #include "core/state.h"
 #include "core/workfiles.h"
 #include "platform/appdir.h"
@@ -25,7 +25,7 @@ namespace {
 int Build(const std::string& file, int channels, bool text, std::int64_t records, const std::string& folder) {
   platform::SetAppPathForTest(folder);
   if (const char* t = std::getenv("ZV_BUILD_THREADS")) core::SetOplBuildThreadsForTest(std::atoi(t));
-  zvtest::SetupSlot(1, zvbench::BenchSpec(channels, text), file, records);
+  zvtest::SetupSlot(1, zvbench::BenchLayout(channels, text), file, records);
   platform::BinFile f(file, platform::BinFile::Read);
   if (!f.IsOpen()) return 2;
   core::ReadOk = true;

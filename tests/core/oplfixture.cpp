@@ -49,7 +49,7 @@ std::string TimeText(std::int64_t t) {
   return b;
 }
 
-std::string BinaryHeader(const FixSpec& s) {
+std::string BinaryHeader(const FixLayout& s) {
   std::string h = CommonHeader();
   h += std::string(6, '\0');
   h[103 - 1] = 0;
@@ -90,7 +90,7 @@ std::string BinaryHeader(const FixSpec& s) {
   return h;
 }
 
-std::string TextHeader(const FixSpec& s) {
+std::string TextHeader(const FixLayout& s) {
   std::string h = CommonHeader();
   h += std::string(34, ' ');
   Put(h, 103, Num0(static_cast<int>(s.analog.size()), 2));
@@ -151,21 +151,21 @@ std::string TextHeader(const FixSpec& s) {
 
 }  // namespace
 
-int ValueSlots(const FixSpec& s) {
+int ValueSlots(const FixLayout& s) {
   int v = 0;
   for (const FixAnalog& a : s.analog) v += a.pair ? 2 : 1;
   for (const FixDi& d : s.di) v += d.two ? 2 : 1;
   return v;
 }
 
-std::int32_t FixRecSize(const FixSpec& s) {
+std::int32_t FixRecSize(const FixLayout& s) {
   if (s.text) return 21 + 8 * ValueSlots(s);
   int v = 0;
   for (const FixAnalog& a : s.analog) v += a.pair ? 2 : 1;
   return 4 + 2 * v + (s.di.empty() ? 0 : 2);
 }
 
-std::int32_t FixDataStart(const FixSpec& s) {
+std::int32_t FixDataStart(const FixLayout& s) {
   const std::int32_t ac = static_cast<std::int32_t>(s.analog.size());
   const std::int32_t dc = static_cast<std::int32_t>(s.di.size());
   if (s.text) return 136 + 51 * kGroups + 135 * ac + 44 * dc + FixRecSize(s);
@@ -189,7 +189,7 @@ std::string FixValueText(std::int16_t raw, int decimals) {
   return b;
 }
 
-bool WriteMeasFile(const std::string& path, const FixSpec& s, std::int64_t records, const ValueFn& values) {
+bool WriteMeasFile(const std::string& path, const FixLayout& s, std::int64_t records, const ValueFn& values) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   std::string head = s.text ? TextHeader(s) : BinaryHeader(s);
@@ -241,7 +241,7 @@ bool WriteMeasFile(const std::string& path, const FixSpec& s, std::int64_t recor
   return std::fclose(f) == 0 && ok;
 }
 
-void SetupSlot(int slot, const FixSpec& s, const std::string& path, std::int64_t records) {
+void SetupSlot(int slot, const FixLayout& s, const std::string& path, std::int64_t records) {
   using namespace core;
   CurFileNo = static_cast<std::int16_t>(slot);
   FileRec& f = FileRecArr[slot];

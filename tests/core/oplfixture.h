@@ -17,7 +17,7 @@ struct FixDi {
   int no = 1;  // input number 1..8
   bool two = true;
 };
-struct FixSpec {
+struct FixLayout {
   std::vector<FixAnalog> analog;
   std::vector<FixDi> di;
   bool text = false;
@@ -27,19 +27,19 @@ struct FixSpec {
 
 // Value slots of one record: per analog channel 2 (pair) or 1 raw values, then
 // per digital input 2 or 1 states, in table order.
-int ValueSlots(const FixSpec& spec);
+int ValueSlots(const FixLayout& layout);
 using ValueFn = std::function<void(std::int64_t record, std::int16_t* slots)>;
 
-std::int32_t FixRecSize(const FixSpec& spec);
-std::int32_t FixDataStart(const FixSpec& spec);
+std::int32_t FixRecSize(const FixLayout& layout);
+std::int32_t FixDataStart(const FixLayout& layout);
 int FixSamplePeriod(int code);
 
 // Writes the file; false when it cannot be written.
-bool WriteMeasFile(const std::string& path, const FixSpec& spec, std::int64_t records, const ValueFn& values);
+bool WriteMeasFile(const std::string& path, const FixLayout& layout, std::int64_t records, const ValueFn& values);
 
 // Fills the slot's FileRec (channel tables and geometry) and SamplePeriod the
 // way the load does for such a file, and makes it the current slot.
-void SetupSlot(int slot, const FixSpec& spec, const std::string& path, std::int64_t records);
+void SetupSlot(int slot, const FixLayout& layout, const std::string& path, std::int64_t records);
 
 // A 7-character value field of a text record.
 std::string FixValueText(std::int16_t raw, int decimals);

@@ -19,7 +19,7 @@ namespace {
 using core::OplComEl;
 using zvtest::FixAnalog;
 using zvtest::FixDi;
-using zvtest::FixSpec;
+using zvtest::FixLayout;
 
 constexpr std::int16_t kFault = -32768;
 
@@ -47,7 +47,7 @@ struct ChanInfo {
   bool di;
 };
 
-std::vector<ChanInfo> Channels(const FixSpec& s) {
+std::vector<ChanInfo> Channels(const FixLayout& s) {
   std::vector<ChanInfo> out;
   int k = 0;
   for (const FixAnalog& a : s.analog) out.push_back({k, a.pair ? 2 : 1, false}), k += a.pair ? 2 : 1;
@@ -73,7 +73,7 @@ Elem RecordElem(const ChanInfo& ci, const std::int16_t* row) {
 
 // The pyramid computed the plain way: level 1 from the records, each level
 // from the one below in groups of ten.
-std::vector<std::vector<Elem>> RefLevels(const FixSpec& s, const Records& recs, std::int64_t count, int levels) {
+std::vector<std::vector<Elem>> RefLevels(const FixLayout& s, const Records& recs, std::int64_t count, int levels) {
   const auto chans = Channels(s);
   const std::size_t tc = chans.size();
   std::vector<std::vector<Elem>> out(levels + 2);
@@ -99,7 +99,7 @@ std::vector<std::vector<Elem>> RefLevels(const FixSpec& s, const Records& recs, 
   return out;
 }
 
-Records MakeRecords(const FixSpec& s, std::int64_t count, std::uint32_t seed, int specialPercent) {
+Records MakeRecords(const FixLayout& s, std::int64_t count, std::uint32_t seed, int specialPercent) {
   Records r;
   r.per = zvtest::ValueSlots(s);
   r.v.resize(static_cast<std::size_t>(count * r.per));
@@ -145,29 +145,29 @@ class WorkFilesTest : public zvtest::StateTest {
   }
   std::string meas_;
   Records recs_;
-  FixSpec spec_;
+  FixLayout layout_;
   std::int64_t count_ = 0;
 
   // Writes a file of generated records into slot 1 and builds its work files.
-  bool Build(const FixSpec& spec, std::int64_t count, std::uint32_t seed = 1, int specials = 6) {
-    return BuildWith(spec, count, MakeRecords(spec, count, seed, specials));
+  bool Build(const FixLayout& layout, std::int64_t count, std::uint32_t seed = 1, int specials = 6) {
+    return BuildWith(layout, count, MakeRecords(layout, count, seed, specials));
   }
-  bool BuildWith(const FixSpec& spec, std::int64_t count, Records recs, int slot = 1) {
-    spec_ = spec;
+  bool BuildWith(const FixLayout& layout, std::int64_t count, Records recs, int slot = 1) {
+    layout_ = layout;
     count_ = count;
     recs_ = std::move(recs);
     meas_ = dir() + "/S0001.FDT";
-    EXPECT_TRUE(zvtest::WriteMeasFile(meas_, spec, count, [this](std::int64_t r, std::int16_t* out) {
+    EXPECT_TRUE(zvtest::WriteMeasFile(meas_, layout, count, [this](std::int64_t r, std::int16_t* out) {
       std::memcpy(out, recs_.row(r), recs_.per * sizeof(std::int16_t));
     }));
-    zvtest::SetupSlot(slot, spec, meas_, count);
+    zvtest::SetupSlot(slot, layout, meas_, count);
     return RunBuild();
   }
   bool RunBuild() {
     core::ReadOk = true;
     platform::BinFile f(meas_, platform::BinFile::Read);
     EXPECT_TRUE(f.IsOpen());
-    if (spec_.text) {
+    if (layout_.text) {
       core::subOplBuildText(f);
     } else {
       core::subOplBuildBin(f);
@@ -177,7 +177,7 @@ class WorkFilesTest : public zvtest::StateTest {
 
   void ExpectLevelsMatchReference() {
     const core::FileRec& f = core::CurFile();
-    const auto ref = RefLevels(spec_, recs_, count_, f.DecimLevels);
+    const auto ref = RefLevels(layout_, recs_, count_, f.DecimLevels);
     const int tc = f.TotalChannels;
     ASSERT_EQ(static_cast<int>(f.LevelPoints.size()), f.DecimLevels + 2);
     for (int k = 1; k <= f.DecimLevels + 1; ++k) {
@@ -205,7 +205,7 @@ class WorkFilesTest : public zvtest::StateTest {
     const std::int32_t P = core::SamplePeriod[core::CurFileNo];
     core::subStatRead(static_cast<std::int32_t>(f.FirstTime + r1 * P + offset1),
                       static_cast<std::int32_t>(f.FirstTime + r2 * P + offset2));
-    const auto chans = Channels(spec_);
+    const auto chans = Channels(layout_);
     for (std::size_t c = 0; c < chans.size(); ++c) {
       std::int16_t mn = kFault, mx = 0;
       bool fault = false, first = true;
@@ -249,8 +249,8 @@ class WorkFilesTest : public zvtest::StateTest {
   }
 };
 
-FixSpec MixedSpec(bool text) {
-  FixSpec s;
+FixLayout MixedLayout(bool text) {
+  FixLayout s;
   s.text = text;
   s.analog = {{true, 1}, {false, 0}, {true, 4}, {false, 2}, {true, 0}};
   s.di = {{3, true}, {1, false}, {8, true}};
@@ -266,7 +266,7 @@ TEST_F(WorkFilesTest, BinaryLevelsAndStatisticsMatchPlainComputation) {
     // The build's own choice of threads, all on one, and several on small files.
     const int pick = round++ % 3;
     core::SetOplBuildThreadsForTest(pick == 0 ? std::nullopt : std::optional<int>(pick == 1 ? 1 : 3));
-    FixSpec s = MixedSpec(false);
+    FixLayout s = MixedLayout(false);
     s.sampleCode = count % 2 ? 0 : 3;  // 1 s and 5 s
     ASSERT_TRUE(Build(s, count, static_cast<std::uint32_t>(count)));
     ExpectLevelsMatchReference();
@@ -280,7 +280,7 @@ TEST_F(WorkFilesTest, TextLevelsAndStatisticsMatchPlainComputation) {
     for (std::int64_t count : {1, 599, 6001, 23456}) {
       SCOPED_TRACE("records " + std::to_string(count) + (withDi ? " with DI" : ""));
       core::SetOplBuildThreadsForTest(count % 2 ? std::optional<int>(3) : std::nullopt);
-      FixSpec s = MixedSpec(true);
+      FixLayout s = MixedLayout(true);
       if (!withDi) s.di.clear();
       ASSERT_TRUE(Build(s, count, static_cast<std::uint32_t>(count) + 99));
       ExpectLevelsMatchReference();
@@ -291,7 +291,7 @@ TEST_F(WorkFilesTest, TextLevelsAndStatisticsMatchPlainComputation) {
 }
 
 TEST_F(WorkFilesTest, SingleChannelFileWithoutFaults) {
-  FixSpec s;
+  FixLayout s;
   s.analog = {{false, 0}};
   ASSERT_TRUE(Build(s, 70001, 5, 0));
   ExpectLevelsMatchReference();
@@ -306,7 +306,7 @@ TEST_F(WorkFilesTest, LevelsAndPointsFollowRecordCount) {
     std::vector<std::int32_t> points;
   };
   for (const Case& k : {Case{100, {100}}, Case{5500, {5500, 550}}, Case{12345, {12345, 1235}}}) {
-    FixSpec s;
+    FixLayout s;
     s.analog = {{false, 0}, {true, 0}, {false, 0}};
     ASSERT_TRUE(Build(s, k.records, 2, 0));
     const core::FileRec& f = core::CurFile();
@@ -332,7 +332,7 @@ TEST_F(WorkFilesTest, LevelsAndPointsFollowRecordCount) {
 }
 
 TEST_F(WorkFilesTest, LevelOneElementsOfSpecialValues) {
-  FixSpec s;
+  FixLayout s;
   s.analog = {{true, 0}, {false, 0}, {false, 0}};
   s.di = {{2, true}};
   Records r;
@@ -372,7 +372,7 @@ TEST_F(WorkFilesTest, LevelOneElementsOfSpecialValues) {
 }
 
 TEST_F(WorkFilesTest, CoarseMembersFollowTheFaultRules) {
-  FixSpec s;
+  FixLayout s;
   s.analog = {{true, 0}, {true, 0}};
   Records r;
   r.per = 4;
@@ -402,7 +402,7 @@ TEST_F(WorkFilesTest, CoarseMembersFollowTheFaultRules) {
 // ---- statistics examples ---------------------------------------------------
 
 TEST_F(WorkFilesTest, StatisticsExamples) {
-  FixSpec s;
+  FixLayout s;
   s.analog = {{false, 0}, {true, 0}, {true, 0}};
   s.sampleCode = 3;  // 5 s
   Records r;
@@ -428,11 +428,11 @@ TEST_F(WorkFilesTest, StatisticsExamples) {
 TEST_F(WorkFilesTest, SumsBeyondThirtyTwoBitsStayExact) {
   // Six levels over 200,000 records: a top point covers 100,000 records of
   // 30,000, a sum of 6e9 that a 32-bit sum could not hold.
-  FixSpec s;
+  FixLayout s;
   s.analog = {{false, 0}};
   const std::int64_t n = 200000;
   meas_ = dir() + "/S0001.FDT";
-  spec_ = s;
+  layout_ = s;
   ASSERT_TRUE(zvtest::WriteMeasFile(meas_, s, n, [](std::int64_t, std::int16_t* o) { o[0] = 30000; }));
   zvtest::SetupSlot(1, s, meas_, n);
   core::CurFile().DecimLevels = 5;
@@ -461,7 +461,7 @@ TEST_F(WorkFilesTest, ProgressSteps) {
 }
 
 TEST_F(WorkFilesTest, BuildRaisesTheBarOncePerStepOfBlocks) {
-  FixSpec s;
+  FixLayout s;
   s.analog = {{false, 0}};
   // 20,000 records: 2,000 blocks of 10 counted as 2,001; 300,000: 3,000 of
   // 100 counted as 3,001; 250 records: 250 blocks of one counted as 251.
@@ -496,7 +496,7 @@ TEST_F(WorkFilesTest, FreeSpaceCountsTheBytesOfTheFiles) {
 }
 
 TEST_F(WorkFilesTest, TooLittleSpaceFailsWithKindFiveAndTouchesNothing) {
-  FixSpec s;
+  FixLayout s;
   s.analog = {{false, 0}};
   const std::string old = core::OplFileName(1, 1, false);
   ASSERT_TRUE(zvtest::WriteFileBytes(old, "left by an earlier run"));
@@ -511,7 +511,7 @@ TEST_F(WorkFilesTest, TooLittleSpaceFailsWithKindFiveAndTouchesNothing) {
 // ---- replacing and failing -------------------------------------------------
 
 TEST_F(WorkFilesTest, FilesOfAnEarlierLoadAreReplaced) {
-  FixSpec s;
+  FixLayout s;
   s.analog = {{true, 0}};
   for (int k = 1; k <= 2; ++k) {
     ASSERT_TRUE(zvtest::WriteFileBytes(core::OplFileName(1, k, false), std::string(100000, 'x')));
@@ -522,7 +522,7 @@ TEST_F(WorkFilesTest, FilesOfAnEarlierLoadAreReplaced) {
 }
 
 TEST_F(WorkFilesTest, ALinkInPlaceOfAWorkFileIsNotWrittenThrough) {
-  FixSpec s;
+  FixLayout s;
   s.analog = {{true, 0}};
   const std::string victim = dir() + "/precious.txt";
   ASSERT_TRUE(zvtest::WriteFileBytes(victim, "keep me"));
@@ -534,7 +534,7 @@ TEST_F(WorkFilesTest, ALinkInPlaceOfAWorkFileIsNotWrittenThrough) {
 }
 
 TEST_F(WorkFilesTest, AWorkFileThatCannotBeReplacedFailsTheLoad) {
-  FixSpec s;
+  FixLayout s;
   s.analog = {{true, 0}};
   // A folder of the name of the level-2 COM file, with something in it.
   const std::string blocker = core::OplFileName(1, 2, true);
@@ -554,7 +554,7 @@ TEST_F(WorkFilesTest, AWorkFileThatCannotBeReplacedFailsTheLoad) {
 }
 
 TEST_F(WorkFilesTest, AFieldThatIsNoNumberFailsTheBuild) {
-  FixSpec s = MixedSpec(true);
+  FixLayout s = MixedLayout(true);
   ASSERT_TRUE(Build(s, 7000));
   // Spoil one field of record 4,321.
   std::string bytes = zvtest::ReadFileBytes(meas_);
@@ -571,7 +571,7 @@ TEST_F(WorkFilesTest, AFieldThatIsNoNumberFailsTheBuild) {
 }
 
 TEST_F(WorkFilesTest, ATruncatedFileFailsTheBuild) {
-  FixSpec s = MixedSpec(false);
+  FixLayout s = MixedLayout(false);
   zvtest::SetupSlot(1, s, meas_, 10);
   ASSERT_TRUE(Build(s, 7000));
   ASSERT_EQ(::truncate(meas_.c_str(), core::CurFile().DataStart + 6999 * core::CurFile().RecSize), 0);
@@ -642,7 +642,7 @@ class RangeReadTest : public WorkFilesTest {
 };
 
 TEST_F(RangeReadTest, OneDayAtOneRecordPerSecond) {
-  FixSpec s = MixedSpec(false);
+  FixLayout s = MixedLayout(false);
   ASSERT_TRUE(Build(s, 86401, 4));
   core::DisplayRec& d = core::CurDisplay();
   const std::int32_t t0 = core::CurFile().FirstTime;
@@ -658,7 +658,7 @@ TEST_F(RangeReadTest, OneDayAtOneRecordPerSecond) {
 }
 
 TEST_F(RangeReadTest, WindowExamples) {
-  FixSpec s;
+  FixLayout s;
   s.analog = {{true, 0}, {false, 0}};
   s.sampleCode = 3;  // 5 s
   ASSERT_TRUE(Build(s, 12345, 8));  // two levels
@@ -711,7 +711,7 @@ TEST_F(RangeReadTest, WindowExamples) {
 }
 
 TEST_F(RangeReadTest, RandomWindowsReadTheirPoints) {
-  FixSpec s = MixedSpec(false);
+  FixLayout s = MixedLayout(false);
   ASSERT_TRUE(Build(s, 65432, 12));
   core::DisplayRec& d = core::CurDisplay();
   const std::int32_t t0 = core::CurFile().FirstTime;
@@ -732,7 +732,7 @@ TEST_F(RangeReadTest, RandomWindowsReadTheirPoints) {
 }
 
 TEST_F(RangeReadTest, MissingWorkFileDrawsNothing) {
-  FixSpec s;
+  FixLayout s;
   s.analog = {{true, 0}};
   ASSERT_TRUE(Build(s, 100));
   core::subOplDelete();
@@ -767,7 +767,7 @@ namespace {
 // Every raw value written as a text field with 0, 2 and 4 decimals reads back
 // as itself.
 TEST_F(WorkFilesTest, EveryRawValueOfATextField) {
-  FixSpec s;
+  FixLayout s;
   s.text = true;
   s.analog = {{false, 0}, {false, 2}, {false, 4}};
   Records r;

@@ -8,8 +8,8 @@
 
 namespace zvbench {
 
-inline zvtest::FixSpec BenchSpec(int channels, bool text) {
-  zvtest::FixSpec s;
+inline zvtest::FixLayout BenchLayout(int channels, bool text) {
+  zvtest::FixLayout s;
   s.text = text;
   const int di = channels / 8 < 8 ? channels / 8 : 8;
   for (int i = 0; i < channels - di; ++i) s.analog.push_back({i % 2 == 0, i % 3});
