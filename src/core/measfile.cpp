@@ -88,15 +88,6 @@ void FixEqualScaleEnds(std::int16_t scaleKind, std::int16_t& low, std::int16_t& 
   }
 }
 
-std::optional<std::int16_t> RawFromValueText(std::string_view text, int decimals) {
-  if (decimals == 0) return platform::TextToInt16(text);
-  const long len = static_cast<long>(text.size());
-  if (decimals < 0 || decimals >= len) return std::nullopt;
-  std::string s(text.substr(0, static_cast<std::size_t>(len - decimals - 1)));
-  s.append(text.substr(static_cast<std::size_t>(len - decimals)));
-  return platform::TextToInt16(s);
-}
-
 std::optional<std::int32_t> SecondsFromRecordTime(std::string_view text) {
   auto s = platform::ParseDateTime(std::string(text));
   if (!s || !platform::FitsInt32(*s)) return std::nullopt;

@@ -48,10 +48,6 @@ std::int16_t DecodeExponent(std::int16_t fileValue, std::int16_t scaleKind);
 // Moves one end of an empty scale span by one.
 void FixEqualScaleEnds(std::int16_t scaleKind, std::int16_t& low, std::int16_t& high);
 
-// A value text of a text file (a raw value written with `decimals` digits
-// after a separator) back to its raw value: the separator position is dropped
-// whatever it holds. nullopt when the text is no number in the 16-bit range.
-std::optional<std::int16_t> RawFromValueText(std::string_view text, int decimals);
 
 // "yyyy/mm/dd hh:mm:ss" as seconds since 1970; nullopt when it is no date or
 // outside the 32-bit range.

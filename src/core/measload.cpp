@@ -252,7 +252,7 @@ void subMeasChannelsText(platform::BinFile& f) {
     ch.Exp1 = DecodeExponent(*e1, ch.ScaleKind);
     ch.Exp2 = DecodeExponent(*e2, ch.ScaleKind);
     ch.Decimals = *dec;
-    auto value = [&](int pos) { return RawFromValueText(Field(line, pos, 7), ch.Decimals); };
+    auto value = [&](int pos) { return RawFromTextDecimals(Field(line, pos, 7), ch.Decimals); };
     auto lo = ch.ScaleKind != 0 ? num(37, 7) : value(37);
     auto hi = ch.ScaleKind != 0 ? num(45, 7) : value(45);
     auto l1 = value(57), l2 = value(65);

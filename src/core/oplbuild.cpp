@@ -772,7 +772,8 @@ std::optional<std::int16_t> TextInt16Dropping(std::string_view t, int drop) {
 }  // namespace
 
 std::optional<std::int16_t> RawFromTextDecimals(std::string_view text, int decimals) {
-  if (decimals <= 0) return TextInt16Dropping(text, -1);
+  if (decimals < 0) return std::nullopt;
+  if (decimals == 0) return TextInt16Dropping(text, -1);
   const std::ptrdiff_t drop = static_cast<std::ptrdiff_t>(text.size()) - decimals - 1;  // 0-based
   if (drop < 0) return std::nullopt;
   return TextInt16Dropping(text, static_cast<int>(drop));

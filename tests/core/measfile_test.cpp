@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/measfile.h"
+#include "core/workfiles.h"
 #include "core/state.h"
 #include "recfixture.h"
 
@@ -96,7 +97,7 @@ TEST_F(MeasFileTest, ValueTexts) {
                  Case{"  100.0", 1, 1000}, Case{"  -0.05", 2, -5}, Case{" 3276.8", 1, std::nullopt},
                  Case{"   abc ", 1, std::nullopt}, Case{"       ", 0, std::nullopt}, Case{"  12.34", 7, std::nullopt},
                  Case{"  12.34", -1, std::nullopt}}) {
-    EXPECT_EQ(RawFromValueText(c.text, c.dec), c.want) << c.text << " " << c.dec;
+    EXPECT_EQ(RawFromTextDecimals(c.text, c.dec), c.want) << c.text << " " << c.dec;
   }
 }
 
