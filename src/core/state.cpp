@@ -60,6 +60,8 @@ void ResetState() {
   StatResult.Erase();
   ActiveInstant = ActiveTrend = ActiveCurData = false;
   ComBarShown = ComInstShown = ComWholeShown = ComTrendShown = false;
+  TabClickByCode = false;
+  ComCols = 0;
   for (auto& r : TotalSlotRecArr) r = TotalSlotRec{};
   CurTotalSlot = 1;
   TotalOpenCount = 0;

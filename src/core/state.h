@@ -252,6 +252,11 @@ inline bool ComBarShown = false;
 inline bool ComInstShown = false;
 inline bool ComWholeShown = false;
 inline bool ComTrendShown = false;
+// True while code selects a tab, so that the tab handlers that must not
+// react to it can tell.
+inline bool TabClickByCode = false;
+// Data columns across the on-line monitor's plot, set by its trend window.
+inline std::int32_t ComCols = 0;
 
 // ---- Shared between the main window and the subsystems it starts ---------
 // One open totalizer file: the fields the open command writes before the

@@ -80,8 +80,25 @@ QString TabStrip::Caption(int index) const {
   return index >= 1 && index <= Count() ? tabs_[index - 1] : QString();
 }
 
-void TabStrip::AddTab(const QString& caption) {
+QString TabStrip::Key(int index) const {
+  return index >= 1 && index <= Count() ? keys_[index - 1] : QString();
+}
+
+int TabStrip::IndexOfKey(const QString& key) const {
+  for (int i = 0; i < Count(); ++i)
+    if (keys_[i] == key) return i + 1;
+  return 0;
+}
+
+void TabStrip::SetCaption(int index, const QString& caption) {
+  if (index < 1 || index > Count() || tabs_[index - 1] == caption) return;
+  tabs_[index - 1] = caption;
+  OnTabs();
+}
+
+void TabStrip::AddTab(const QString& caption, const QString& key) {
   tabs_.push_back(caption);
+  keys_.push_back(key);
   if (selected_ == 0) selected_ = 1;
   OnTabs();
 }
@@ -89,12 +106,14 @@ void TabStrip::AddTab(const QString& caption) {
 void TabStrip::RemoveTab(int index) {
   if (index < 1 || index > Count()) return;
   tabs_.erase(tabs_.begin() + (index - 1));
+  keys_.erase(keys_.begin() + (index - 1));
   if (selected_ > Count()) selected_ = Count();
   OnTabs();
 }
 
 void TabStrip::ClearTabs() {
   tabs_.clear();
+  keys_.clear();
   selected_ = 0;
   OnTabs();
 }

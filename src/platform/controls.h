@@ -111,12 +111,17 @@ class ScrollBar : public Control {
   std::int16_t min_ = 0, max_ = 32767, value_ = 0, small_ = 1, large_ = 1;
 };
 
-// A tab strip: captions 1..n and the selected tab (1-based, 0 none).
+// A tab strip: captions 1..n, each with an optional key that stays with its
+// tab when others are removed, and the selected tab (1-based, 0 none).
 class TabStrip : public Control {
  public:
   int Count() const { return static_cast<int>(tabs_.size()); }
   QString Caption(int index) const;
-  void AddTab(const QString& caption);
+  QString Key(int index) const;
+  // The index of the tab with this key, 0 when none has it.
+  int IndexOfKey(const QString& key) const;
+  void SetCaption(int index, const QString& caption);
+  void AddTab(const QString& caption, const QString& key = QString());
   void RemoveTab(int index);
   void ClearTabs();
   int SelectedItem() const { return selected_; }
@@ -129,6 +134,7 @@ class TabStrip : public Control {
 
  private:
   std::vector<QString> tabs_;
+  std::vector<QString> keys_;
   int selected_ = 0;
 };
 

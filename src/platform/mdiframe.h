@@ -5,12 +5,13 @@
 #include <QList>
 #include <QMainWindow>
 
+#include "platform/surface.h"  // kTwipsPerPixel
+
 class QMdiArea;
 class QMdiSubWindow;
 
 namespace platform {
 
-constexpr int kTwipsPerPixel = 15;
 inline int TwipsToPixels(double twips) { return static_cast<int>(twips / kTwipsPerPixel + (twips >= 0 ? 0.5 : -0.5)); }
 inline double PixelsToTwips(int pixels) { return static_cast<double>(pixels) * kTwipsPerPixel; }
 

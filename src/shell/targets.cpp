@@ -2,7 +2,14 @@
 
 #include <array>
 
+#include <QMdiSubWindow>
+
 #include "core/state.h"
+#include "shell/frmmain.h"
+#include "trend/render.h"
+#include "trendview/layout.h"
+#include "trendview/state.h"
+#include "trendview/trendform.h"
 
 namespace shell {
 bool LoaderBuilt();  // loader_adapter.cpp
@@ -16,6 +23,7 @@ std::array<bool, static_cast<int>(Target::Count)>& Ready() {
     a[static_cast<int>(Target::Loader)] = LoaderBuilt();
     a[static_cast<int>(Target::RangeSave)] = true;
     a[static_cast<int>(Target::FlagWrite)] = true;
+    a[static_cast<int>(Target::TrendWindows)] = true;
     return a;
   }();
   return r;
@@ -29,16 +37,55 @@ namespace targets {
 
 // Record files are connected in loader_adapter.cpp.
 
-QWidget* CreateTrendWindow(int, const QString&) { return nullptr; }
-QWidget* TrendWindowOf(int) { return nullptr; }
-void CloseTrendWindow(int) {}
-void TrendDraw(int, int, int) {}
-void TrendRedrawAll() {}
-void ScaleArrange() {}
-void ScaleChInit(int) {}
-void TrendResize() {}
-void TrendResizeVer() {}
-void SelectFirstViewTabs(int) {}
+// The slot's window is made current and kept in its TrendForm before its
+// caption loads it, as the window expects of its creator.
+QWidget* CreateTrendWindow(int slot, const QString& caption) {
+  trendview::MenuStateSetHook = &shell::subMenuStateSet;
+  const auto s = static_cast<std::int16_t>(slot);
+  core::CurFileNo = s;
+  trendview::TrendForm* w = trendview::NewTrendForm(s);
+  if (core::MainForm) core::MainForm->AddChild(w);
+  w->SetCaption(caption);
+  return w;
+}
+
+QWidget* TrendWindowOf(int slot) { return trendview::TrendFormOf(static_cast<std::int16_t>(slot)); }
+
+void CloseTrendWindow(int slot) {
+  trendview::TrendForm* w = trendview::TrendFormOf(static_cast<std::int16_t>(slot));
+  if (!w) return;
+  if (core::MainForm)
+    if (QMdiSubWindow* sub = core::MainForm->ChildFrameOf(w)) {
+      sub->close();
+      return;
+    }
+  w->close();
+}
+
+// Clears the plot and the frame and draws over them (the value scales only
+// when asked).
+void TrendDraw(int slot, int scaleRedraw, int scaleIndex) {
+  core::CurFileNo = static_cast<std::int16_t>(slot);
+  trend::TrendWindow* w = core::CurDisplay().TrendForm;
+  if (!w) return;
+  w->Picture1->Cls();
+  w->Picture2->Cls();
+  trend::TrendDraw(static_cast<std::int16_t>(scaleRedraw), static_cast<std::int16_t>(scaleIndex));
+}
+
+void TrendRedrawAll() { trend::TrendRedrawAll(); }
+void ScaleArrange() { trendview::subScaleArrange(); }
+void ScaleChInit(int mode) { trendview::subScaleChInit(static_cast<std::int16_t>(mode)); }
+void TrendResize() { trendview::subTrendResize(); }
+void TrendResizeVer() { trendview::subTrendResize_Ver(); }
+
+void SelectFirstViewTabs(int slot) {
+  if (slot < 1 || slot > core::kUserSlots) return;
+  if (core::InstantOpen[slot])
+    if (auto* v = dynamic_cast<trendview::TabbedView*>(core::InstantForm[slot])) v->SelectTabByCode(1);
+  if (core::EventListOpen[slot])
+    if (auto* v = dynamic_cast<trendview::TabbedView*>(core::EventListForm[slot])) v->SelectTabByCode(core::EventTab[slot]);
+}
 void RunTrendCommand(TrendCommand) {}
 void BetweenCursorView() {}
 void ShowDetailDialog(const QString&) {}

@@ -56,7 +56,7 @@ bool FFileWrite();                                  // the current slot's flag f
 QWidget* CreateTrendWindow(int slot, const QString& caption);
 QWidget* TrendWindowOf(int slot);
 void CloseTrendWindow(int slot);
-void TrendDraw(int slot, int firstLayer, int lastLayer);
+void TrendDraw(int slot, int scaleRedraw, int scaleIndex);  // clears the plot and frame first
 void TrendRedrawAll();
 void ScaleArrange();
 void ScaleChInit(int mode);

@@ -1,0 +1,40 @@
+#pragma once
+// The state of the trend windows that is not per slot, and what the windows
+// need from the main window and the recorder link, installed by them.
+#include <cstdint>
+#include <functional>
+
+namespace trendview {
+
+// One flag for all trend windows: False while a trend window loads, True once
+// one has been activated; a window lays itself out on a resize only while it
+// is True.
+inline bool TrendResizeEnabled = false;
+
+// The 16-bit state of the Shift key as the system reports it: negative while
+// it is held down, else 0. Tests replace the reading.
+std::int16_t ShiftKeyState();
+void SetShiftKeyStateForTest(std::function<std::int16_t()> reader);  // empty: the keyboard again
+
+// A view window of a slot whose tab strip code selects: the instant-value
+// window, the alarm/message/flag list and the statistics window. Selecting a
+// tab runs the window's own tab handling.
+class TabbedView {
+ public:
+  virtual ~TabbedView() = default;
+  virtual void SelectTabByCode(std::int16_t index) = 0;
+};
+
+// Installed by the main window: recompute the menu and toolbar state.
+inline void (*MenuStateSetHook)() = nullptr;
+// Installed by the report window: close it when it shows this slot's file.
+inline void (*ReportCloseHook)(std::int16_t slot) = nullptr;
+// Installed by the detail dialog: close it when it is open.
+inline void (*DetailCloseHook)() = nullptr;
+
+// The on-line monitor (slot 17, DisplayMode 2) draws its live curves into
+// its trend window through the recorder link, which installs these.
+inline void (*ComTrendDrawHook)() = nullptr;    // subComTrendDraw
+inline void (*ComViewRefreshHook)() = nullptr;  // subComViewRefresh
+
+}  // namespace trendview
