@@ -47,12 +47,14 @@ void CloseWindow(QWidget* w) {
   w->close();
 }
 
+const QString kRouterName = QStringLiteral("TrendActivationRouter");
+
 // Hands activation to the trend windows in the order the handlers expect: the
 // window that loses it deactivates before the one that gains it activates.
 class ActivationRouter : public QObject {
  public:
   explicit ActivationRouter(QMdiArea* area) : QObject(area) {
-    setObjectName(QStringLiteral("TrendActivationRouter"));
+    setObjectName(kRouterName);
     if (QMdiSubWindow* sub = area->activeSubWindow()) last_ = sub->widget();
     connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) { Activated(sub); });
   }
@@ -241,7 +243,7 @@ void TrendForm::SetCaption(const QString& caption) {
 void TrendForm::AttachToArea() {
   QMdiSubWindow* sub = Frame();
   QMdiArea* area = sub ? sub->mdiArea() : nullptr;
-  if (area && !area->findChild<ActivationRouter*>(QString(), Qt::FindDirectChildrenOnly)) new ActivationRouter(area);
+  if (area && !area->findChild<QObject*>(kRouterName, Qt::FindDirectChildrenOnly)) new ActivationRouter(area);
 }
 
 // ---- Load, activation, resize ------------------------------------------------------

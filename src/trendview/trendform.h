@@ -64,6 +64,7 @@ class TrendForm : public QWidget, private detail::FactoryHolder, public trend::T
   double Height() const override;
   void SetOuterWidth(double twips);
   void SetOuterHeight(double twips);
+  void SetOuterSize(double width, double height);
   platform::WindowState WindowState() const;
 
   // The controls beside the renderer's.
@@ -107,7 +108,6 @@ class TrendForm : public QWidget, private detail::FactoryHolder, public trend::T
   void SetDesignGeometry();
   void AttachToArea();
   QMdiSubWindow* Frame() const;
-  void SetOuterSize(double width, double height);
 
   std::int16_t slot_;
   bool monitor_ = false;
