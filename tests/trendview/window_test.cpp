@@ -235,6 +235,33 @@ TEST_F(TrendWindowTest, WindowsKeepTheirOwnSlots) {
   EXPECT_TRUE(trendview::TrendResizeEnabled);
 }
 
+TEST_F(TrendWindowTest, TheScrollBarMovesTheWindow) {
+  TrendForm* w = Open(Desc(10000, {{1, 2}}));
+  ASSERT_NE(w, nullptr);
+  core::DisplayRec& d = core::DisplayRecArr[1];
+  const std::int32_t first = core::FileRecArr[1].FirstTime;
+  // The whole file is shown: a change of the bar does nothing.
+  w->HScroll1->SetValue(3);
+  EXPECT_EQ(d.ViewStart, first);
+  w->HScroll1->SetValue(0);
+  // A window of 1,001 records at the start.
+  d.ViewEnd = d.ViewStart + 1000;
+  trend::TrendRedrawAll();
+  ASSERT_EQ(w->HScroll1->Max(), 36);
+  EXPECT_EQ(w->HScroll1->Value(), 0);
+  // One arrow step moves a quarter of the window.
+  w->HScroll1->SetValue(1);
+  EXPECT_EQ(d.ViewStart, first + 250);
+  EXPECT_EQ(d.ViewEnd, first + 1250);
+  EXPECT_EQ(d.LastScroll, w->HScroll1->Value());
+  EXPECT_FALSE(d.Drawing);
+  // A change while a redraw runs is the redraw's own.
+  d.Drawing = true;
+  w->HScroll1->SetValue(20);
+  EXPECT_EQ(d.ViewStart, first + 250);
+  d.Drawing = false;
+}
+
 // ---- Closing ------------------------------------------------------------------
 
 TEST_F(TrendWindowTest, ClosingFreesTheSlot) {
@@ -317,6 +344,23 @@ TEST_F(TrendWindowTest, ClosingClosesTheSlotsViewWindows) {
   EXPECT_TRUE(form->ChildFrameOf(w)->close());
   Flush();
   EXPECT_TRUE(viewAlive.isNull());
+}
+
+int g_detailCloses = 0;
+
+TEST_F(TrendWindowTest, TheLastWindowClosesTheDetailDialog) {
+  TrendForm* a = Open(Desc(50, {{1, 2}}), "S0001.FDT");
+  TrendForm* b = Open(Desc(50, {{1, 2}}), "S0002.FDT");
+  ASSERT_TRUE(a && b);
+  g_detailCloses = 0;
+  trendview::DetailCloseHook = [] { ++g_detailCloses; };
+  core::DetailOpen = true;
+  form->ChildFrameOf(a)->close();
+  EXPECT_EQ(g_detailCloses, 0);
+  form->ChildFrameOf(b)->close();
+  EXPECT_EQ(g_detailCloses, 1);
+  trendview::DetailCloseHook = nullptr;
+  core::DetailOpen = false;
 }
 
 TEST_F(TrendWindowTest, SwitchingTheDirectionRebuildsEveryWindowWithoutAsking) {
