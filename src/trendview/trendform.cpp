@@ -93,6 +93,15 @@ TrendForm::TrendForm(bool horizontal, std::int16_t slot)
   }
   UpDown1->SetValue(10);
   UpDown2->SetValue(0);
+  // The selectors are arrows only: their value shows in what they change.
+  for (platform::UpDown* u : {UpDown1.get(), UpDown2.get(), UpDown3[0].get(), UpDown3[1].get(), UpDown3[2].get()})
+    if (auto* box = dynamic_cast<QWidget*>(u)) {
+      QPalette pal = box->palette();
+      pal.setColor(QPalette::Text, Qt::transparent);
+      pal.setColor(QPalette::HighlightedText, Qt::transparent);
+      pal.setColor(QPalette::Highlight, Qt::transparent);
+      box->setPalette(pal);
+    }
   Label1 = std::make_unique<WidgetControl<QLabel>>(new QLabel(frame));
   Label2 = std::make_unique<WidgetControl<QLabel>>(new QLabel(frame));
   Command1 = std::make_unique<WidgetControl<QPushButton>>(new QPushButton(QStringLiteral("M"), frame));
