@@ -213,6 +213,8 @@ TEST_F(SnapTest, CursorJumpRecentresAWindowThatMissesIt) {
   for (const Case& c : cases) {
     Make(2000, 7, true);
     core::DisplayRec& d = core::CurDisplay();
+    // No window: the redraw would put the window's ends on records.
+    d.TrendForm = nullptr;
     d.ViewStart = T0 + 7 * 600;
     d.ViewEnd = d.ViewStart + 3600;
     std::int32_t t = c.t;
