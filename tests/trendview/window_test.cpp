@@ -279,6 +279,27 @@ TEST_F(TrendWindowTest, ClosingFreesTheSlot) {
   EXPECT_TRUE(core::DisplayRecArr[1].PlotData.Empty());
 }
 
+TEST_F(TrendWindowTest, ClosingDeletesTheSlotsWorkFiles) {
+  TrendForm* a = Open(Desc(500, {{1, 2}}), "S0001.FDT");
+  TrendForm* b = Open(Desc(500, {{1, 2}}), "S0002.FDT");
+  ASSERT_TRUE(a && b);
+  auto files = [this](int slot) {
+    return QDir(QString::fromStdString(dir()))
+        .entryList({QStringLiteral("Operation_%1_*.OPL").arg(slot)}, QDir::Files)
+        .size();
+  };
+  ASSERT_GT(files(1), 0);
+  ASSERT_GT(files(2), 0);
+  form->ChildFrameOf(a)->close();
+  Flush();
+  EXPECT_EQ(files(1), 0);
+  EXPECT_GT(files(2), 0);  // the other slot's stay
+  // The freed slot takes the next file.
+  TrendForm* c = Open(Desc(500, {{1, 2}}), "S0003.FDT");
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->Slot(), 1);
+}
+
 TEST_F(TrendWindowTest, UnsavedConditionsAreAskedFor) {
   TrendForm* w = Open(Desc(50, {{1, 2}}));
   ASSERT_NE(w, nullptr);
