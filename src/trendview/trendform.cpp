@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTabBar>
 #include <algorithm>
 
@@ -66,7 +67,8 @@ class ActivationRouter : public QObject {
     if (now == last_) return;
     QPointer<QWidget> before = last_;
     last_ = now;
-    if (auto* old = dynamic_cast<TrendForm*>(before.data())) old->Form_Deactivate();
+    if (auto* old = dynamic_cast<TrendForm*>(before.data()))
+      if (!old->Closed()) old->Form_Deactivate();
     if (auto* form = dynamic_cast<TrendForm*>(now)) form->Form_Activate();
   }
   QPointer<QWidget> last_;
@@ -120,9 +122,11 @@ TrendForm::TrendForm(bool horizontal, std::int16_t slot)
 
   // The scroll bar lies in the frame; the tab strip lies behind everything.
   platform::ScrollBar& bar = horizontal ? *HScroll1 : *VScroll1;
-  if (QWidget* b = WidgetOf(bar)) {
+  if (auto* b = dynamic_cast<QScrollBar*>(&bar)) {
     b->setParent(frame);
     b->setVisible(true);
+    // A dragged thumb moves the window once, where it is let go.
+    b->setTracking(false);
   }
   if (auto* tabs = dynamic_cast<QTabBar*>(TabStrip1.get())) {
     tabs->setExpanding(false);
@@ -417,10 +421,12 @@ void TrendForm::Command1_Click() {
 void TrendForm::closeEvent(QCloseEvent* e) {
   int cancel = 0;
   if (loaded_) Form_Unload(cancel);
-  if (cancel)
+  if (cancel) {
     e->ignore();
-  else
+  } else {
+    closed_ = true;
     e->accept();
+  }
 }
 
 void TrendForm::Form_Unload(int& cancel) {

@@ -52,6 +52,8 @@ class TrendForm : public QWidget, private detail::FactoryHolder, public trend::T
   // The on-line monitor's window (its creator set DisplayMode 2).
   bool IsMonitor() const { return monitor_; }
   bool Loaded() const { return loaded_; }
+  // Closed and waiting to be deleted.
+  bool Closed() const { return closed_; }
 
   // Setting the caption the first time loads the window (Form_Load).
   void SetCaption(const QString& caption);
@@ -113,6 +115,7 @@ class TrendForm : public QWidget, private detail::FactoryHolder, public trend::T
   std::int16_t slot_;
   bool monitor_ = false;
   bool loaded_ = false;
+  bool closed_ = false;
   double frameW_, frameH_;        // the designed frame around the client area
   double logicalW_, logicalH_;    // the outer size last set in twips
 };
