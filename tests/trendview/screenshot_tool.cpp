@@ -1,7 +1,8 @@
 // Starts the viewer, opens record files as File > Open does and writes the
 // main window to a PNG (run under a display, e.g. xvfb-run):
-//   trendview_screenshot out.png h|v [tile] file...
-// h or v: the trend direction; tile: tile the windows side by side.
+//   trendview_screenshot out.png h|v [tile] [s2|s3] file...
+// h or v: the trend direction; tile: tile the windows; s2, s3: View > 2 or 3
+// scales.
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -19,9 +20,15 @@ int main(int argc, char** argv) {
   const bool horizontal = QString::fromLocal8Bit(argv[2]) != QLatin1String("v");
   int first = 3;
   bool tile = false;
-  if (QString::fromLocal8Bit(argv[3]) == QLatin1String("tile")) {
-    tile = true;
-    ++first;
+  int scales = 1;
+  for (; first < argc; ++first) {
+    const QString a = QString::fromLocal8Bit(argv[first]);
+    if (a == QLatin1String("tile"))
+      tile = true;
+    else if (a == QLatin1String("s2") || a == QLatin1String("s3"))
+      scales = a.back().digitValue();
+    else
+      break;
   }
   if (!shell::Main()) return 1;
   shell::frmMain* f = core::MainForm;
@@ -29,6 +36,7 @@ int main(int argc, char** argv) {
   core::TrendHorizontal = horizontal;
   QTimer::singleShot(300, [&] {
     for (int i = first; i < argc; ++i) shell::targets::MeasFileOpen(QString::fromLocal8Bit(argv[i]));
+    if (scales > 1) f->mnuViewScale_Click(scales);
     if (tile) {
       if (horizontal)
         f->mnuWindowTileHorizontal_Click();
