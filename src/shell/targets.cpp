@@ -38,7 +38,8 @@ namespace targets {
 // Record files are connected in loader_adapter.cpp.
 
 // The slot's window is made current and kept in its TrendForm before its
-// caption loads it, as the window expects of its creator.
+// caption loads it, as the window expects of its creator; as a child of the
+// main window it shows once loaded.
 QWidget* CreateTrendWindow(int slot, const QString& caption) {
   trendview::MenuStateSetHook = &shell::subMenuStateSet;
   const auto s = static_cast<std::int16_t>(slot);
@@ -46,6 +47,7 @@ QWidget* CreateTrendWindow(int slot, const QString& caption) {
   trendview::TrendForm* w = trendview::NewTrendForm(s);
   if (core::MainForm) core::MainForm->AddChild(w);
   w->SetCaption(caption);
+  w->show();
   return w;
 }
 

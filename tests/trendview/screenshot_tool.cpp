@@ -1,7 +1,8 @@
 // Starts the viewer, opens record files as File > Open does and writes the
 // main window to a PNG (run under a display, e.g. xvfb-run):
 //   trendview_screenshot out.png h|v [tile] [s2|s3] file...
-// h or v: the trend direction; tile: tile the windows; s2, s3: View > 2 or 3
+// h or v: the trend direction (v: opened horizontal, then switched with
+// View > trend direction); tile: tile the windows; s2, s3: View > 2 or 3
 // scales.
 #include <QApplication>
 #include <QMdiArea>
@@ -33,9 +34,10 @@ int main(int argc, char** argv) {
   if (!shell::Main()) return 1;
   shell::frmMain* f = core::MainForm;
   f->resize(horizontal ? 1000 : 760, horizontal ? 760 : 860);
-  core::TrendHorizontal = horizontal;
+  core::TrendHorizontal = true;
   QTimer::singleShot(300, [&] {
     for (int i = first; i < argc; ++i) shell::targets::MeasFileOpen(QString::fromLocal8Bit(argv[i]));
+    if (!horizontal) f->mnuViewTrendVer_Click();
     if (scales > 1) f->mnuViewScale_Click(scales);
     if (tile) {
       if (horizontal)

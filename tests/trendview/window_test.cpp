@@ -403,6 +403,8 @@ TEST_F(TrendWindowTest, SwitchingTheDirectionRebuildsEveryWindowWithoutAsking) {
   ASSERT_TRUE(v1 && v2);
   EXPECT_EQ(v1->Caption(), captionA);
   EXPECT_EQ(form->mdiArea()->subWindowList().size(), 2);
+  EXPECT_TRUE(v1->isVisible());
+  EXPECT_TRUE(v2->isVisible());
   // Cursors and Saved kept; the whole file again, on the first filled group.
   EXPECT_FALSE(d1.Saved);
   EXPECT_TRUE(d1.Cursor1Set);
