@@ -3,7 +3,8 @@
 //   trendview_screenshot out.png h|v [tile] [s2|s3] file...
 // h or v: the trend direction (v: opened horizontal, then switched with
 // View > trend direction); tile: tile the windows; s2, s3: View > 2 or 3
-// scales.
+// scales; registry: the first file is registered in the file registry and
+// opened from there, as the second way of File > Open does.
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -12,6 +13,13 @@
 #include "core/state.h"
 #include "shell/appmain.h"
 #include "shell/frmmain.h"
+#include "platform/binfile.h"
+#include "platform/codepage.h"
+#include "platform/grid.h"
+#include "platform/modal.h"
+#include "shell/frmfilemanager.h"
+#include "shell/frmgroupmanager.h"
+#include "shell/registry.h"
 #include "shell/targets.h"
 
 int main(int argc, char** argv) {
@@ -21,11 +29,14 @@ int main(int argc, char** argv) {
   const bool horizontal = QString::fromLocal8Bit(argv[2]) != QLatin1String("v");
   int first = 3;
   bool tile = false;
+  bool registry = false;
   int scales = 1;
   for (; first < argc; ++first) {
     const QString a = QString::fromLocal8Bit(argv[first]);
     if (a == QLatin1String("tile"))
       tile = true;
+    else if (a == QLatin1String("registry"))
+      registry = true;
     else if (a == QLatin1String("s2") || a == QLatin1String("s3"))
       scales = a.back().digitValue();
     else
@@ -36,6 +47,24 @@ int main(int argc, char** argv) {
   f->resize(horizontal ? 1000 : 760, horizontal ? 760 : 860);
   core::TrendHorizontal = true;
   QTimer::singleShot(300, [&] {
+    if (registry && first < argc) {
+      const std::string name = platform::ToCp932(QStringLiteral("炉内温度ライン１"));
+      const std::string line = "F," + name + std::string(64 - platform::CharCount(name), ' ') + "," +
+                               platform::ToCp932(QString::fromLocal8Bit(argv[first])) + "\r\n";
+      platform::WriteFileAtomically(shell::ViewerFilePath(), "V,100\r\nG,Line1\r\n" + line);
+      platform::SetModalHandler([](QDialog& d) {
+        if (auto* gm = dynamic_cast<shell::frmGroupManager*>(&d)) {
+          gm->MSFlexGrid1->SelectRow(1);
+          gm->MSFlexGrid1_DblClick();
+        } else if (auto* fm = dynamic_cast<shell::frmFileManager*>(&d)) {
+          fm->MSFlexGrid1->SelectRow(1);
+          fm->MSFlexGrid1_DblClick();
+        }
+      });
+      shell::OpenFromRegistry(f);
+      platform::SetModalHandler({});
+      ++first;
+    }
     for (int i = first; i < argc; ++i) shell::targets::MeasFileOpen(QString::fromLocal8Bit(argv[i]));
     if (!horizontal) f->mnuViewTrendVer_Click();
     if (scales > 1) f->mnuViewScale_Click(scales);
