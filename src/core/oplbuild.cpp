@@ -26,6 +26,11 @@
 #include "platform/binfile.h"
 #include "platform/vbnum.h"
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ZV_TEXT_AVX2 1
+#endif
+
 static_assert(std::endian::native == std::endian::little, "the work files are little-endian");
 
 namespace core {
@@ -153,6 +158,14 @@ struct Plan {
   std::vector<int> fieldDrop;               // text: per field, index of the separator or -1
   int diWord = -1;                          // binary: word index of the status word
   int values = 0;                           // words (binary) or fields (text) per record
+  // text: runs of four fields converted side by side: first field, and per
+  // byte of the four fields where it comes from (-1: a blank in front).
+  struct Quad {
+    int first;
+    std::array<signed char, 32> from;
+  };
+  std::vector<Quad> quads;
+  std::vector<int> loose;  // text: fields in no run
 };
 
 bool MakePlan(const FileRec& f, bool binary, Plan& p) {
@@ -200,8 +213,113 @@ bool MakePlan(const FileRec& f, bool binary, Plan& p) {
   p.values = idx;
   if (idx > 2 * kMaxChannels + 1) return false;
   for (std::int16_t d : p.fieldDecimals) p.fieldDrop.push_back(d > 0 ? (d < 7 ? 7 - d - 1 : -2) : -1);
+  if (!binary && idx >= 4) {
+    // Each field's kept characters moved to the end of its eight bytes, the
+    // separator left out; the last run overlaps the one before it.
+    for (int first = 0; first < idx; first += 4) {
+      Plan::Quad q{std::min(first, idx - 4), {}};
+      bool plain = true;
+      for (int k = 0; k < 4; ++k) {
+        const int drop = p.fieldDrop[q.first + k];
+        plain = plain && drop != -2;
+        signed char* out = q.from.data() + 8 * k;
+        int at = 7;
+        for (int i = 6; i >= 0; --i) {
+          if (i != drop) out[at--] = static_cast<signed char>(8 * (k % 2) + i);
+        }
+        for (; at >= 0; --at) out[at] = -1;
+      }
+      if (plain) p.quads.push_back(q);
+    }
+  }
+  if (!binary) {
+    std::vector<bool> covered(idx, false);
+    for (const Plan::Quad& q : p.quads) std::fill_n(covered.begin() + q.first, 4, true);
+    for (int fi = 0; fi < idx; ++fi) {
+      if (!covered[fi]) p.loose.push_back(fi);
+    }
+  }
   const std::int64_t need = binary ? 4 + 2 * std::int64_t{idx} : 21 + 8 * std::int64_t{idx};
   return f.RecSize >= need;
+}
+
+// One value field of a text record; false when it is no 16-bit number.
+inline bool FieldValue(const Plan& p, const char* text, int fi, std::int16_t& out) {
+  const char* field = text + 20 + 8 * fi;
+  const int drop = p.fieldDrop[fi];
+  int value;
+  if (drop != -2 && PlainField7(field, drop, value)) {
+    out = static_cast<std::int16_t>(value);
+    return true;
+  }
+  const auto raw = RawFromTextDecimals(std::string_view(field, 7), p.fieldDecimals[fi]);
+  if (!raw) return false;
+  out = *raw;
+  return true;
+}
+
+bool TextValuesPlain(const Plan& p, const char* text, std::int16_t* w) {
+  for (int fi = 0; fi < p.values; ++fi) {
+    if (!FieldValue(p, text, fi, w[fi])) return false;
+  }
+  return true;
+}
+
+#ifdef ZV_TEXT_AVX2
+// Four fields at a time. A field in the common shape (blanks, an optional
+// sign, digits up to its end) is converted here; any other goes to
+// FieldValue and so to the general rule.
+__attribute__((target("avx2"))) bool TextValuesAvx2(const Plan& p, const char* text, std::int16_t* w) {
+  const __m256i zero = _mm256_set1_epi8('0'), nine = _mm256_set1_epi8(9);
+  const __m256i blank = _mm256_set1_epi8(' '), minus = _mm256_set1_epi8('-'), plus = _mm256_set1_epi8('+');
+  const __m256i tens = _mm256_set1_epi16(0x010A), hundreds = _mm256_set1_epi32(0x00010064);
+  const __m256i tenThousand = _mm256_set1_epi64x(10000);
+  for (const Plan::Quad& q : p.quads) {
+    const __m256i from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.from.data()));
+    __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + 20 + 8 * q.first));
+    // Bytes taken from nowhere (index -1) come out zero and become blanks.
+    x = _mm256_shuffle_epi8(x, from);
+    x = _mm256_blendv_epi8(x, blank, from);
+    const __m256i d = _mm256_sub_epi8(x, zero);
+    const __m256i isDigit = _mm256_cmpeq_epi8(_mm256_min_epu8(d, nine), d);
+    const unsigned D = static_cast<unsigned>(_mm256_movemask_epi8(isDigit));
+    const unsigned B = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, blank)));
+    const unsigned M = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, minus)));
+    const unsigned P = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, plus)));
+    // Digits most significant first: pairs, fours, then eight per field.
+    const __m256i t = _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_and_si256(d, isDigit), tens), hundreds);
+    const __m256i v = _mm256_add_epi64(_mm256_mul_epu32(t, tenThousand), _mm256_srli_epi64(t, 32));
+    alignas(32) std::int64_t vals[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(vals), v);
+    for (int k = 0; k < 4; ++k) {
+      const unsigned dk = (D >> 8 * k) & 0xFF, mk = (M >> 8 * k) & 0xFF;
+      const unsigned sk = ((M | P) >> 8 * k) & 0xFF, known = ((D | B | M | P) >> 8 * k) & 0xFF;
+      const unsigned low = dk & (0u - dk);
+      const std::int64_t val = mk ? -vals[k] : vals[k];
+      // One run of digits up to the end, the sign right in front of it.
+      if (known == 0xFF && dk + low == 0x100 && (sk == 0 || sk == low >> 1) && val >= -32768 && val <= 32767) {
+        w[q.first + k] = static_cast<std::int16_t>(val);
+      } else if (!FieldValue(p, text, q.first + k, w[q.first + k])) {
+        return false;
+      }
+    }
+  }
+  for (int fi : p.loose) {
+    if (!FieldValue(p, text, fi, w[fi])) return false;
+  }
+  return true;
+}
+#endif
+
+std::optional<bool> g_simdForTest;
+
+// The values of a text record's fields, in field order.
+inline bool TextValues(const Plan& p, const char* text, std::int16_t* w) {
+#ifdef ZV_TEXT_AVX2
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && g_simdForTest.value_or(true)) return TextValuesAvx2(p, text, w);
+#endif
+  return TextValuesPlain(p, text, w);
 }
 
 // One level-1 point from the values of a record.
@@ -471,19 +589,7 @@ bool Builder::Level1(std::size_t from, std::size_t to, int set) {
       }
       Level1Point<true>(plan_, w, v, c);
     } else {
-      const char* text = reinterpret_cast<const char*>(rec);
-      for (int fi = 0; fi < plan_.values; ++fi) {
-        const char* field = text + 20 + 8 * fi;
-        const int drop = plan_.fieldDrop[fi];
-        int value;
-        if (drop != -2 && PlainField7(field, drop, value)) {
-          scratch[fi] = static_cast<std::int16_t>(value);
-        } else {
-          auto raw = RawFromTextDecimals(std::string_view(field, 7), plan_.fieldDecimals[fi]);
-          if (!raw) return false;
-          scratch[fi] = *raw;
-        }
-      }
+      if (!TextValues(plan_, reinterpret_cast<const char*>(rec), scratch.data())) return false;
       Level1Point<false>(plan_, scratch.data(), v, c);
     }
   }
@@ -743,6 +849,8 @@ bool FuncDiskSpaceOk(std::int16_t channels, std::int32_t records, std::int16_t l
 void SetDiskFreeForTest(std::optional<std::int64_t> bytes) { g_diskFreeForTest = bytes; }
 
 void SetOplBuildThreadsForTest(std::optional<int> threads) { g_threadsForTest = threads; }
+
+void SetOplBuildSimdForTest(std::optional<bool> on) { g_simdForTest = on; }
 
 std::int16_t GetProgressStep(std::int32_t blocks) {
   if (blocks <= 100) {

@@ -56,6 +56,9 @@ std::int64_t OplSpaceNeeded(std::int16_t channels, std::int32_t records, std::in
 void SetDiskFreeForTest(std::optional<std::int64_t> bytes);
 // Tests fix the number of threads of the build (1: all on the caller's).
 void SetOplBuildThreadsForTest(std::optional<int> threads);
+// Tests switch the vector conversion of text fields off (false) or back to
+// what the processor offers (nullopt).
+void SetOplBuildSimdForTest(std::optional<bool> on);
 
 // Sets the progress bar's maximum for that many blocks and returns the
 // number of blocks per bar increment.
