@@ -274,6 +274,9 @@ __attribute__((target("avx2"))) bool TextValuesAvx2(const Plan& p, const char* t
   const __m256i blank = _mm256_set1_epi8(' '), minus = _mm256_set1_epi8('-'), plus = _mm256_set1_epi8('+');
   const __m256i tens = _mm256_set1_epi16(0x010A), hundreds = _mm256_set1_epi32(0x00010064);
   const __m256i tenThousand = _mm256_set1_epi64x(10000);
+  const __m256i atEnd = _mm256_set1_epi64x(static_cast<long long>(0xFF00000000000000ULL));
+  const __m256i none = _mm256_setzero_si256(), ones = _mm256_set1_epi8(-1);
+  const __m256i low = _mm256_set1_epi64x(-32768), high = _mm256_set1_epi64x(32767);
   for (const Plan::Quad& q : p.quads) {
     const __m256i from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.from.data()));
     __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + 20 + 8 * q.first));
@@ -282,24 +285,33 @@ __attribute__((target("avx2"))) bool TextValuesAvx2(const Plan& p, const char* t
     x = _mm256_blendv_epi8(x, blank, from);
     const __m256i d = _mm256_sub_epi8(x, zero);
     const __m256i isDigit = _mm256_cmpeq_epi8(_mm256_min_epu8(d, nine), d);
-    const unsigned D = static_cast<unsigned>(_mm256_movemask_epi8(isDigit));
-    const unsigned B = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, blank)));
-    const unsigned M = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, minus)));
-    const unsigned P = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, plus)));
+    const __m256i isBlank = _mm256_cmpeq_epi8(x, blank), isMinus = _mm256_cmpeq_epi8(x, minus);
+    const __m256i isSign = _mm256_or_si256(isMinus, _mm256_cmpeq_epi8(x, plus));
+    // Byte by byte, what may follow: a digit another digit or the field's
+    // end, a sign a digit, a blank anything but the end. That is the form
+    // blanks, an optional sign, digits up to the end.
+    const __m256i nextDigit = _mm256_srli_epi64(isDigit, 8);
+    const __m256i nextAny = _mm256_srli_epi64(_mm256_or_si256(_mm256_or_si256(isBlank, isSign), isDigit), 8);
+    __m256i good = _mm256_or_si256(_mm256_and_si256(isDigit, _mm256_or_si256(nextDigit, atEnd)),
+                                   _mm256_or_si256(_mm256_and_si256(isSign, nextDigit), _mm256_and_si256(isBlank, nextAny)));
     // Digits most significant first: pairs, fours, then eight per field.
     const __m256i t = _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_and_si256(d, isDigit), tens), hundreds);
-    const __m256i v = _mm256_add_epi64(_mm256_mul_epu32(t, tenThousand), _mm256_srli_epi64(t, 32));
+    const __m256i u = _mm256_add_epi64(_mm256_mul_epu32(t, tenThousand), _mm256_srli_epi64(t, 32));
+    const __m256i neg = _mm256_xor_si256(_mm256_cmpeq_epi64(isMinus, none), ones);
+    const __m256i v = _mm256_sub_epi64(_mm256_xor_si256(u, neg), neg);
+    good = _mm256_andnot_si256(_mm256_or_si256(_mm256_cmpgt_epi64(v, high), _mm256_cmpgt_epi64(low, v)), good);
+    const unsigned g = static_cast<unsigned>(_mm256_movemask_epi8(good));
     alignas(32) std::int64_t vals[4];
     _mm256_store_si256(reinterpret_cast<__m256i*>(vals), v);
+    std::int16_t* out = w + q.first;
+    if (g == 0xFFFFFFFFu) {
+      for (int k = 0; k < 4; ++k) out[k] = static_cast<std::int16_t>(vals[k]);
+      continue;
+    }
     for (int k = 0; k < 4; ++k) {
-      const unsigned dk = (D >> 8 * k) & 0xFF, mk = (M >> 8 * k) & 0xFF;
-      const unsigned sk = ((M | P) >> 8 * k) & 0xFF, known = ((D | B | M | P) >> 8 * k) & 0xFF;
-      const unsigned low = dk & (0u - dk);
-      const std::int64_t val = mk ? -vals[k] : vals[k];
-      // One run of digits up to the end, the sign right in front of it.
-      if (known == 0xFF && dk + low == 0x100 && (sk == 0 || sk == low >> 1) && val >= -32768 && val <= 32767) {
-        w[q.first + k] = static_cast<std::int16_t>(val);
-      } else if (!FieldValue(p, text, q.first + k, w[q.first + k])) {
+      if (((g >> 8 * k) & 0xFF) == 0xFF) {
+        out[k] = static_cast<std::int16_t>(vals[k]);
+      } else if (!FieldValue(p, text, q.first + k, out[k])) {
         return false;
       }
     }
