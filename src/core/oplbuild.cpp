@@ -7,6 +7,7 @@
 // stays a few megabytes whatever the length of the file.
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <algorithm>
@@ -42,6 +43,15 @@ constexpr std::int16_t kFault = -32768;
 constexpr std::size_t kReadChunkBytes = 1 << 20;    // measurement bytes per read
 constexpr std::size_t kPointChunkBytes = 256 << 10;  // level-1 bytes per chunk, kept in cache
 constexpr std::size_t kWriterBuffer = 256 << 10;
+
+std::optional<bool> g_simdForTest;
+
+#ifdef ZV_TEXT_AVX2
+inline bool UseAvx2() {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 && g_simdForTest.value_or(true);
+}
+#endif
 
 inline bool Valid(int v) { return static_cast<std::uint32_t>(v + 32766) <= 65532u; }
 
@@ -323,13 +333,10 @@ __attribute__((target("avx2"))) bool TextValuesAvx2(const Plan& p, const char* t
 }
 #endif
 
-std::optional<bool> g_simdForTest;
-
 // The values of a text record's fields, in field order.
 inline bool TextValues(const Plan& p, const char* text, std::int16_t* w) {
 #ifdef ZV_TEXT_AVX2
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2 && g_simdForTest.value_or(true)) return TextValuesAvx2(p, text, w);
+  if (UseAvx2()) return TextValuesAvx2(p, text, w);
 #endif
   return TextValuesPlain(p, text, w);
 }
@@ -395,12 +402,13 @@ inline void FoldPoint(int channels, std::int16_t* av, OplComEl* ac, const std::i
   }
 }
 
-// Up to ten points into one, by the same rules as FoldPoint, a channel at a time.
-inline void FoldGroup(int channels, int members, const std::int16_t* v, const OplComEl* c, std::int16_t* ov,
-                      OplComEl* oc) {
+// Up to ten points into one, by the same rules as FoldPoint, a channel at a
+// time from channel first on.
+inline void FoldGroupFrom(int first, int channels, int members, const std::int16_t* v, const OplComEl* c,
+                          std::int16_t* ov, OplComEl* oc) {
   constexpr int kNone = 40000;  // no valid minimum yet; above every raw value
   const std::size_t vs = 2 * static_cast<std::size_t>(channels), cs = static_cast<std::size_t>(channels);
-  for (int ch = 0; ch < channels; ++ch) {
+  for (int ch = first; ch < channels; ++ch) {
     int mn = v[2 * ch], mx = v[2 * ch + 1];
     bool fault = mx == kFault;
     std::int64_t sum = c[ch].Sum;
@@ -420,6 +428,67 @@ inline void FoldGroup(int channels, int members, const std::int16_t* v, const Op
     ov[2 * ch + 1] = fault ? kFault : static_cast<std::int16_t>(mx);
     oc[ch] = OplComEl{sum, count, vm == kNone ? kFault : static_cast<std::int16_t>(vm), 0};
   }
+}
+
+#ifdef ZV_TEXT_AVX2
+static_assert(sizeof(OplComEl) == 16 && offsetof(OplComEl, Count) == 8 && offsetof(OplComEl, ValidMin) == 12);
+
+// FoldGroupFrom eight channels at a time. Values are compared as v + 7FFF
+// (hex) without sign, which puts the fault mark above every other value: the
+// maximum then is the fault whenever one took part, the minimum leaves faults
+// out unless all were.
+__attribute__((target("avx2"))) inline __m256i load(const void* p) {
+  return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+
+__attribute__((target("avx2"))) void FoldGroupAvx2(int channels, int members, const std::int16_t* v,
+                                                   const OplComEl* c, std::int16_t* ov, OplComEl* oc) {
+  const std::size_t vs = 2 * static_cast<std::size_t>(channels), cs = static_cast<std::size_t>(channels);
+  const __m256i bias = _mm256_set1_epi16(0x7FFF), fault = _mm256_set1_epi16(kFault);
+  const __m256i maxLanes = _mm256_set1_epi32(static_cast<int>(0xFFFF0000u));
+  const __m256i minField = _mm256_set_epi64x(0x0000FFFF00000000LL, 0, 0x0000FFFF00000000LL, 0);
+  const __m256i sumFields = _mm256_set_epi64x(0x00000000FFFFFFFFLL, -1, 0x00000000FFFFFFFFLL, -1);
+  int ch = 0;
+  for (; ch + 8 <= channels; ch += 8) {
+    const __m256i head = load(v + 2 * ch);
+    __m256i lo = _mm256_add_epi16(head, bias), hi = lo;
+    __m256i sum[4], least[4];
+    for (int j = 0; j < 4; ++j) {
+      sum[j] = load(c + ch + 2 * j);
+      least[j] = _mm256_add_epi16(sum[j], bias);
+    }
+    for (int p = 1; p < members; ++p) {
+      const __m256i k = _mm256_add_epi16(load(v + p * vs + 2 * ch), bias);
+      lo = _mm256_min_epu16(lo, k);
+      hi = _mm256_max_epu16(hi, k);
+      for (int j = 0; j < 4; ++j) {
+        const __m256i e = load(c + p * cs + ch + 2 * j);
+        sum[j] = _mm256_add_epi64(sum[j], e);
+        least[j] = _mm256_min_epu16(least[j], _mm256_add_epi16(e, bias));
+      }
+    }
+    // A fault as the first member's minimum stays.
+    const __m256i mn = _mm256_blendv_epi8(_mm256_sub_epi16(lo, bias), fault, _mm256_cmpeq_epi16(head, fault));
+    const __m256i mx = _mm256_sub_epi16(hi, bias);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(ov + 2 * ch), _mm256_blendv_epi8(mn, mx, maxLanes));
+    // Sum and count added (the count in the low half of its word), the
+    // valid minimum in its own field, the reserved field zero.
+    for (int j = 0; j < 4; ++j) {
+      const __m256i r = _mm256_or_si256(_mm256_and_si256(sum[j], sumFields),
+                                        _mm256_and_si256(_mm256_sub_epi16(least[j], bias), minField));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(oc + ch + 2 * j), r);
+    }
+  }
+  FoldGroupFrom(ch, channels, members, v, c, ov, oc);
+}
+#endif
+
+inline void FoldGroup(int channels, int members, const std::int16_t* v, const OplComEl* c, std::int16_t* ov,
+                      OplComEl* oc) {
+#ifdef ZV_TEXT_AVX2
+  if (UseAvx2()) return FoldGroupAvx2(channels, members, v, c, ov, oc);
+#endif
+  FoldGroupFrom(0, channels, members, v, c, ov, oc);
 }
 
 // Threads that run one job side by side (job(i) on thread i) while the
