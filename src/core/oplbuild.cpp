@@ -29,7 +29,7 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
-#define ZV_TEXT_AVX2 1
+#define ZV_BUILD_AVX2 1
 #endif
 
 static_assert(std::endian::native == std::endian::little, "the work files are little-endian");
@@ -46,7 +46,7 @@ constexpr std::size_t kWriterBuffer = 256 << 10;
 
 std::optional<bool> g_simdForTest;
 
-#ifdef ZV_TEXT_AVX2
+#ifdef ZV_BUILD_AVX2
 inline bool UseAvx2() {
   static const bool avx2 = __builtin_cpu_supports("avx2");
   return avx2 && g_simdForTest.value_or(true);
@@ -275,7 +275,7 @@ bool TextValuesPlain(const Plan& p, const char* text, std::int16_t* w) {
   return true;
 }
 
-#ifdef ZV_TEXT_AVX2
+#ifdef ZV_BUILD_AVX2
 // Four fields at a time. A field in the common shape (blanks, an optional
 // sign, digits up to its end) is converted here; any other goes to
 // FieldValue and so to the general rule.
@@ -335,7 +335,7 @@ __attribute__((target("avx2"))) bool TextValuesAvx2(const Plan& p, const char* t
 
 // The values of a text record's fields, in field order.
 inline bool TextValues(const Plan& p, const char* text, std::int16_t* w) {
-#ifdef ZV_TEXT_AVX2
+#ifdef ZV_BUILD_AVX2
   if (UseAvx2()) return TextValuesAvx2(p, text, w);
 #endif
   return TextValuesPlain(p, text, w);
@@ -430,7 +430,7 @@ inline void FoldGroupFrom(int first, int channels, int members, const std::int16
   }
 }
 
-#ifdef ZV_TEXT_AVX2
+#ifdef ZV_BUILD_AVX2
 static_assert(sizeof(OplComEl) == 16 && offsetof(OplComEl, Count) == 8 && offsetof(OplComEl, ValidMin) == 12);
 
 // FoldGroupFrom eight channels at a time. Values are compared as v + 7FFF
@@ -485,7 +485,7 @@ __attribute__((target("avx2"))) void FoldGroupAvx2(int channels, int members, co
 
 inline void FoldGroup(int channels, int members, const std::int16_t* v, const OplComEl* c, std::int16_t* ov,
                       OplComEl* oc) {
-#ifdef ZV_TEXT_AVX2
+#ifdef ZV_BUILD_AVX2
   if (UseAvx2()) return FoldGroupAvx2(channels, members, v, c, ov, oc);
 #endif
   FoldGroupFrom(0, channels, members, v, c, ov, oc);

@@ -140,6 +140,7 @@ class WorkFilesTest : public zvtest::StateTest {
  protected:
   void TearDown() override {
     core::SetOplBuildThreadsForTest(std::nullopt);
+    core::SetOplBuildSimdForTest(std::nullopt);
     core::SetDiskFreeForTest(std::nullopt);
     zvtest::StateTest::TearDown();
   }
@@ -266,6 +267,7 @@ TEST_F(WorkFilesTest, BinaryLevelsAndStatisticsMatchPlainComputation) {
     // The build's own choice of threads, all on one, and several on small files.
     const int pick = round++ % 3;
     core::SetOplBuildThreadsForTest(pick == 0 ? std::nullopt : std::optional<int>(pick == 1 ? 1 : 3));
+    core::SetOplBuildSimdForTest(pick == 1 ? std::optional<bool>(false) : std::nullopt);
     FixLayout s = MixedLayout(false);
     s.sampleCode = count % 2 ? 0 : 3;  // 1 s and 5 s
     ASSERT_TRUE(Build(s, count, static_cast<std::uint32_t>(count)));
@@ -280,6 +282,8 @@ TEST_F(WorkFilesTest, TextLevelsAndStatisticsMatchPlainComputation) {
     for (std::int64_t count : {1, 599, 6001, 23456}) {
       SCOPED_TRACE("records " + std::to_string(count) + (withDi ? " with DI" : ""));
       core::SetOplBuildThreadsForTest(count % 2 ? std::optional<int>(3) : std::nullopt);
+      // The plain conversion as well as the vector one, where there is one.
+      core::SetOplBuildSimdForTest(withDi == (count < 1000) ? std::optional<bool>(false) : std::nullopt);
       FixLayout s = MixedLayout(true);
       if (!withDi) s.di.clear();
       ASSERT_TRUE(Build(s, count, static_cast<std::uint32_t>(count) + 99));
@@ -577,6 +581,56 @@ TEST_F(WorkFilesTest, ATruncatedFileFailsTheBuild) {
   ASSERT_EQ(::truncate(meas_.c_str(), core::CurFile().DataStart + 6999 * core::CurFile().RecSize), 0);
   EXPECT_FALSE(RunBuild());
   EXPECT_FALSE(std::filesystem::exists(core::OplFileName(1, 2, true)));
+}
+
+// Fields of unusual shape in a whole build read as GetRawFromText reads them,
+// and those it refuses fail the build, whichever conversion runs.
+TEST_F(WorkFilesTest, UnusualFieldsInARecordFollowTheGeneralRule) {
+  const FixLayout s = MixedLayout(true);
+  // Analog fields of MixedLayout: field index, its decimals, where its value
+  // lands in a level-1 point.
+  struct Field {
+    int index, decimals, out;
+  };
+  const Field fields[] = {{0, 1, 0}, {2, 0, 2}, {3, 4, 4}, {5, 2, 6}, {6, 0, 8}};
+  const std::string texts[] = {
+      "  12.34", "  -1.23", "   +5.0", "1234567", "-123456", "   -0.0", "0000001", "  12   ", " 1.2   ",
+      "\t  12.3", "  1.2\t ", "    -  ", "       ", "  +-1.2", "  1 2.3", "--12.34", "  12.3-", "1e3    ",
+      "  3.276", " 32.767", " -32768", "  32768", "-32769 ", "  99999", " 3.2768", "  ,1234", " 1,2,34",
+      "  12.3\xB1", "+ 12.34", "  -.123", " 00.001", "   12-3", "   -  1", "9999999", "-9999.9", "   -3.2",
+      "  3276.", " -3276.", "   32.7", "+32767 "};
+  std::vector<std::pair<std::string, Field>> good, bad;
+  for (const std::string& t : texts) {
+    ASSERT_EQ(t.size(), 7u) << t;
+    for (const Field& f : fields) (core::RawFromTextDecimals(t, f.decimals) ? good : bad).push_back({t, f});
+  }
+  ASSERT_TRUE(Build(s, static_cast<std::int64_t>(good.size()) + 10));
+  const std::string plain = zvtest::ReadFileBytes(meas_);
+  const core::FileRec& rec = core::CurFile();
+  auto at = [&](std::size_t r, int field) { return rec.DataStart + r * rec.RecSize + 20 + 8 * field; };
+  std::string bytes = plain;
+  for (std::size_t r = 0; r < good.size(); ++r) bytes.replace(at(r, good[r].second.index), 7, good[r].first);
+  ASSERT_TRUE(zvtest::WriteFileBytes(meas_, bytes));
+  const int tc = rec.TotalChannels;
+  for (bool simd : {false, true}) {
+    core::SetOplBuildSimdForTest(simd ? std::nullopt : std::optional<bool>(false));
+    ASSERT_TRUE(RunBuild());
+    const auto v = ReadAll<std::int16_t>(core::OplFileName(1, 1, false));
+    for (std::size_t r = 0; r < good.size(); ++r) {
+      const Field& f = good[r].second;
+      EXPECT_EQ(v[r * 2 * tc + f.out], *core::RawFromTextDecimals(good[r].first, f.decimals))
+          << "'" << good[r].first << "' with " << f.decimals << " decimals" << (simd ? "" : " (plain)");
+    }
+  }
+  for (const auto& [t, f] : bad) {
+    bytes = plain;
+    bytes.replace(at(3, f.index), 7, t);
+    ASSERT_TRUE(zvtest::WriteFileBytes(meas_, bytes));
+    for (bool simd : {false, true}) {
+      core::SetOplBuildSimdForTest(simd ? std::nullopt : std::optional<bool>(false));
+      EXPECT_FALSE(RunBuild()) << "'" << t << "' with " << f.decimals << " decimals";
+    }
+  }
 }
 
 // ---- GetRawFromText --------------------------------------------------------
