@@ -216,7 +216,9 @@ void frmMain::mnuFileSaveas_Click() {
     if (!existing.isEmpty()) {
       QString q = core::ReplacePlaceholder(core::UiText(11185), QStringLiteral("@SaveFileName@"), existing);
       if (MsgBox(q, platform::vbYesNo) != platform::vbYes) return;
-      QFile::remove(existing);
+      // Written over under its own name, and only once the new one is whole:
+      // a failed save keeps the old event file.
+      eventTarget = existing;
     }
   }
 
@@ -230,8 +232,10 @@ void frmMain::mnuFileSaveas_Click() {
     return;
   }
   MsgBox(core::UiText(failKind == 3 ? 11182 : 11183), vbOKOnly);
-  RemoveIfExists(*chosen);
-  RemoveIfExists(eventTarget);
+  // A failed save leaves nothing of its own; only the measurement file that
+  // this command created goes when its event file could not follow. The
+  // event target may be the user's older file and is never deleted here.
+  if (failKind == 4) RemoveIfExists(*chosen);
 }
 
 void frmMain::mnuFilePrint_Click() {

@@ -201,5 +201,18 @@ TEST_F(SaveAs, FailedWriteLeavesNoNewFiles) {
   EXPECT_FALSE(std::filesystem::exists(folder + "/A0005.FDT"));
 }
 
+TEST_F(SaveAs, AFailedSaveKeepsTheEventFileTheUserAgreedToReplace) {
+  zvtest::WriteFileBytes(folder + "/a0008.fdt", "old events");
+  platform::SetMsgBoxHandler([this](const QString& text, int, const QString&) {
+    shown.push_back(text);
+    return platform::vbYes;
+  });
+  Save("S0008.FDT");  // the slot holds no loadable geometry, so the copy fails
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1], core::UiText(11182));
+  EXPECT_EQ(zvtest::ReadFileBytes(folder + "/a0008.fdt"), "old events");
+  EXPECT_FALSE(std::filesystem::exists(folder + "/S0008.FDT"));
+}
+
 }  // namespace
 }  // namespace shelltest
