@@ -55,11 +55,15 @@ std::vector<zvtest::EventDesc> SampleEvents(std::int64_t span) {
 
 std::vector<zvtest::FlagDesc> SampleFlags(const std::vector<zvtest::EventDesc>& ev, std::int64_t span) {
   std::vector<zvtest::FlagDesc> fl;
+  // Labels spread over a few rows, so a day's alarms stay readable side by side.
   int n = 0;
+  for (const auto& e : ev) {
+    if (e.kind != 'A') continue;
+    fl.push_back({e.time, 'A', n % 3 == 0, 2 + (n / 3 % 3) * 3, ""});
+    ++n;
+  }
   for (const auto& e : ev)
-    if (e.kind == 'A') fl.push_back({e.time, 'A', n++ % 3 == 0, 2, ""});
-  for (const auto& e : ev)
-    if (e.kind == 'M') fl.push_back({e.time, 'M', true, 5, ""});
+    if (e.kind == 'M') fl.push_back({e.time, 'M', true, 6, ""});
   fl.push_back({kDayStart + span / 3, 'F', true, 3, "START-UP"});
   fl.push_back({kDayStart + 2 * span / 3, 'F', true, 4, "CHECK, SEE LOG"});
   return fl;
