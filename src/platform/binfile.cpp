@@ -1,5 +1,6 @@
 #include "platform/binfile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,8 +68,17 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
 bool WriteFileAtomically(const std::string& path, const std::string& bytes) {
   std::string tmp = path + ".tmp~";
   {
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return false;
+    // Whatever sits at the temporary name (a leftover, or a link to another
+    // file) is removed, never written through.
+    ::unlink(tmp.c_str());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+      ::close(fd);
+      std::remove(tmp.c_str());
+      return false;
+    }
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = std::fflush(f) == 0 && ok;
     ok = ::fsync(fileno(f)) == 0 && ok;

@@ -189,3 +189,18 @@ TEST_F(FlagFileTest, WriterReplacesTheFileItFindsAndKeepsItOnFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+// A link left at the writer's temporary name must not lead the write into
+// another file.
+TEST_F(FlagFileTest, WriterNeverWritesThroughALinkAtItsTemporaryName) {
+  ASSERT_TRUE(zvtest::WriteFileBytes(Data("other.txt"), "user data"));
+  std::filesystem::create_symlink(Data("other.txt"), Data("F0001.FDT.tmp~"));
+  ASSERT_TRUE(subFFileWrite());
+  EXPECT_EQ(zvtest::ReadFileBytes(Data("other.txt")), "user data");
+  EXPECT_EQ(zvtest::ReadFileBytes(Data("F0001.FDT")).size(), 168u + 3 * 61);
+  EXPECT_FALSE(std::filesystem::is_symlink(Data("F0001.FDT")));
+}
+
+}  // namespace
