@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
@@ -562,6 +563,17 @@ void frmMain::Unload(bool& cancel) {
   }
   subWriteLog(core::UiText(10856));
   EndProgram();
+}
+
+void frmMain::closeEvent(QCloseEvent* e) {
+  platform::MdiFrame::closeEvent(e);
+  // A save question answered Cancel stops the exit with the asking window's
+  // slot current, and the windows closed before it may have left a freed one;
+  // the next command must work on the window the user sees active.
+  if (!e->isAccepted()) {
+    const int active = SlotOfWindow(ActiveForm());
+    if (active > 0) core::CurFileNo = static_cast<std::int16_t>(active);
+  }
 }
 
 void frmMain::cmdCancel_Click() {

@@ -169,6 +169,7 @@ class frmMain : public platform::MdiFrame {
 
  protected:
   void Unload(bool& cancel) override;
+  void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
 
  private:

@@ -10,6 +10,7 @@
 #include "core/state.h"
 #include "core/uitext.h"
 #include "platform/codepage.h"
+#include "shell/frmwait.h"
 #include "shell/targets.h"
 #include "trend/render.h"
 #include "trendview/fixture.h"
@@ -414,6 +415,111 @@ TEST_F(TrendWindowTest, SwitchingTheDirectionRebuildsEveryWindowWithoutAsking) {
   EXPECT_EQ(core::MeasOpenCount, 2);
   EXPECT_TRUE(core::FileRecArr[1].InUse);
   EXPECT_TRUE(core::FileRecArr[2].InUse);
+}
+
+// ---- Closing in an unusual order ------------------------------------------------
+
+TEST_F(TrendWindowTest, ExitAsksEachWindowAndCancelStopsIt) {
+  TrendForm* a = Open(Desc(50, {{1, 2}}), "S0001.FDT");
+  TrendForm* b = Open(Desc(50, {{1, 2}}), "S0002.FDT");
+  TrendForm* c = Open(Desc(50, {{1, 2}}), "S0003.FDT");
+  ASSERT_TRUE(a && b && c);
+  core::DisplayRecArr[2].Saved = false;
+  core::DisplayRecArr[3].Saved = false;
+  // Slot 1 closes, slot 2's question is cancelled: the exit stops there.
+  answers = {platform::vbCancel};
+  EXPECT_FALSE(form->close());
+  Flush();
+  EXPECT_EQ(ends, 0);
+  EXPECT_EQ(asked, 1);
+  EXPECT_FALSE(core::FileRecArr[1].InUse);
+  EXPECT_TRUE(core::FileRecArr[2].InUse);
+  EXPECT_TRUE(core::FileRecArr[3].InUse);
+  EXPECT_FALSE(core::DisplayRecArr[2].Saved);
+  EXPECT_EQ(core::MeasOpenCount, 2);
+  EXPECT_EQ(form->mdiArea()->subWindowList().size(), 2);
+  EXPECT_TRUE(core::FileRecArr[core::CurFileNo].InUse);
+  // The window the user works in is the current one again.
+  auto* active = dynamic_cast<TrendForm*>(form->ActiveForm());
+  ASSERT_NE(active, nullptr);
+  EXPECT_EQ(core::CurFileNo, active->Slot());
+
+  // No for slot 2, Yes for slot 3: every slot freed, then the end.
+  answers = {platform::vbNo, platform::vbYes};
+  EXPECT_TRUE(form->close());
+  Flush();
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(ends, 1);
+  for (int s = 1; s <= 3; ++s) EXPECT_FALSE(core::FileRecArr[s].InUse) << s;
+  EXPECT_EQ(core::MeasOpenCount, 0);
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(dir() + "/F0002.FDT")));
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(dir() + "/F0003.FDT")));
+}
+
+TEST_F(TrendWindowTest, ClosingAWindowLeavesAnOpenSlotCurrent) {
+  TrendForm* a = Open(Desc(50, {{1, 2}}), "S0001.FDT");
+  TrendForm* b = Open(Desc(50, {{1, 2}}), "S0002.FDT");
+  TrendForm* c = Open(Desc(50, {{1, 2}}), "S0003.FDT");
+  ASSERT_TRUE(a && b && c);
+  for (TrendForm* w : {c, a}) {
+    form->mdiArea()->setActiveSubWindow(form->ChildFrameOf(w));
+    Flush();
+    EXPECT_EQ(core::CurFileNo, w->Slot());
+    form->ChildFrameOf(w)->close();
+    Flush();
+    EXPECT_TRUE(core::FileRecArr[core::CurFileNo].InUse) << core::CurFileNo;
+  }
+  EXPECT_EQ(core::CurFileNo, 2);
+}
+
+TEST_F(TrendWindowTest, SwitchingWithAMaximizedWindowAndAClosedSlot) {
+  TrendForm* a = Open(Desc(50, {{1, 2}}), "S0001.FDT");
+  TrendForm* b = Open(Desc(50, {{1, 2}}), "S0002.FDT");
+  TrendForm* c = Open(Desc(50, {{1, 2}}), "S0003.FDT");
+  ASSERT_TRUE(a && b && c);
+  form->ChildFrameOf(b)->close();
+  Flush();
+  form->ChildFrameOf(a)->showMaximized();
+  Flush();
+  form->mnuViewTrendVer_Click();
+  Flush();
+  form->mnuViewTrendHori_Click();
+  Flush();
+  EXPECT_EQ(asked, 0);
+  EXPECT_NE(trendview::TrendFormOf(1), nullptr);
+  EXPECT_EQ(trendview::TrendFormOf(2), nullptr);
+  EXPECT_NE(trendview::TrendFormOf(3), nullptr);
+  EXPECT_EQ(form->mdiArea()->subWindowList().size(), 2);
+  EXPECT_EQ(core::MeasOpenCount, 2);
+  EXPECT_TRUE(core::FileRecArr[core::CurFileNo].InUse);
+}
+
+TEST_F(TrendWindowTest, ExitDuringARetrievalClosesTheWindowsBeforeWaiting) {
+  TrendForm* a = Open(Desc(50, {{1, 2}}), "S0001.FDT");
+  TrendForm* b = Open(Desc(50, {{1, 2}}), "S0002.FDT");
+  ASSERT_TRUE(a && b);
+  core::DisplayRecArr[2].Saved = false;
+  core::AutoFtpBusy = true;
+  // Cancel in the question stops the exit before the wait window.
+  answers = {platform::vbCancel};
+  EXPECT_FALSE(form->close());
+  Flush();
+  EXPECT_EQ(form->WaitForm(), nullptr);
+  EXPECT_TRUE(form->isEnabled());
+  EXPECT_TRUE(core::FileRecArr[2].InUse);
+
+  answers = {platform::vbNo};
+  EXPECT_FALSE(form->close());
+  Flush();
+  ASSERT_NE(form->WaitForm(), nullptr);
+  EXPECT_FALSE(core::FileRecArr[1].InUse);
+  EXPECT_FALSE(core::FileRecArr[2].InUse);
+  EXPECT_EQ(core::MeasOpenCount, 0);
+  form->WaitForm()->cmdCancel->click();
+  Flush();
+  EXPECT_TRUE(form->isEnabled());
+  EXPECT_EQ(ends, 0);
+  core::AutoFtpBusy = false;
 }
 
 }  // namespace
