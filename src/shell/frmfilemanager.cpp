@@ -69,16 +69,7 @@ void frmFileManager::Form_Load() {
   Command5->setText(core::UiText(41018));
   Command6->setText(core::UiText(41019));
 
-  MSFlexGrid1->SetRows(1);
-  MSFlexGrid1->SetCols(2);
-  MSFlexGrid1->SetFixedRows(1);
-  MSFlexGrid1->SetFixedCols(0);
-  MSFlexGrid1->Clear();
-  MSFlexGrid1->SetTextMatrix(0, 0, core::UiText(41012));
-  MSFlexGrid1->SetTextMatrix(0, 1, core::UiText(41020));
-  MSFlexGrid1->SetColWidth(0, 600);
-  MSFlexGrid1->SetColWidth(1, 6000);
-  MSFlexGrid1->SetColAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
+  SetUpRegistryList(*MSFlexGrid1, core::UiText(41020));
 
   Label2->setText(core::UiText(41013) + QStringLiteral(":") +
                   manager_.MSFlexGrid1->TextMatrix(manager_.MSFlexGrid1->Row(), 1));

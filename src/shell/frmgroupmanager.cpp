@@ -65,16 +65,7 @@ void frmGroupManager::Form_Load() {
   Command4->setText(core::UiText(41008));
   Command5->setText(core::UiText(41009));
 
-  MSFlexGrid1->SetRows(1);
-  MSFlexGrid1->SetCols(2);
-  MSFlexGrid1->SetFixedRows(1);
-  MSFlexGrid1->SetFixedCols(0);
-  MSFlexGrid1->Clear();
-  MSFlexGrid1->SetTextMatrix(0, 0, core::UiText(41012));
-  MSFlexGrid1->SetTextMatrix(0, 1, core::UiText(41013));
-  MSFlexGrid1->SetColWidth(0, 600);
-  MSFlexGrid1->SetColWidth(1, 6000);
-  MSFlexGrid1->SetColAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
+  SetUpRegistryList(*MSFlexGrid1, core::UiText(41013));
 
   MSFlexGrid3->SetRows(0);
   MSFlexGrid3->SetCols(3);

@@ -2,14 +2,14 @@
 
 #include <QFileDialog>
 
+#include "core/measload.h"
 #include "core/state.h"
 #include "core/uitext.h"
 #include "platform/appdir.h"
 #include "platform/codepage.h"
+#include "platform/grid.h"
 #include "platform/modal.h"
 #include "shell/frmgroupmanager.h"
-
-#include "core/measload.h"
 
 namespace shell {
 namespace {
@@ -44,6 +44,19 @@ const bool kResetRegistered = [] {
 }();
 
 }  // namespace
+
+void SetUpRegistryList(platform::FlexGrid& grid, const QString& nameHeader) {
+  grid.SetRows(1);
+  grid.SetCols(2);
+  grid.SetFixedRows(1);
+  grid.SetFixedCols(0);
+  grid.Clear();
+  grid.SetTextMatrix(0, 0, core::UiText(41012));
+  grid.SetTextMatrix(0, 1, nameHeader);
+  grid.SetColWidth(0, 600);
+  grid.SetColWidth(1, 6000);
+  grid.SetColAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
+}
 
 std::string ViewerFilePath() { return platform::AppFile("ViewerFile.txt"); }
 

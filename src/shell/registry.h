@@ -9,6 +9,7 @@
 #include <vector>
 
 class QWidget;
+namespace platform { class FlexGrid; }
 
 namespace shell {
 
@@ -38,6 +39,9 @@ struct ViewerFileContents {
 };
 
 std::string ViewerFilePath();
+
+// The two-column list of both managers: number, then the given name header.
+void SetUpRegistryList(platform::FlexGrid& grid, const QString& nameHeader);
 
 // Key of file `index` (from 0) of group `group`.
 QString RegistrationKey(int group, int index);
