@@ -1,8 +1,14 @@
 #include "platform/grid.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMouseEvent>
 #include <algorithm>
+#include <climits>
 #include <numeric>
+
+#include "platform/keys.h"
 
 namespace platform {
 namespace {
@@ -167,11 +173,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridMod
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultSectionSize(std::max(16, fontMetrics().height() + 4));
   horizontalHeader()->setMinimumSectionSize(1);
-  connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& cur) {
-    if (syncing_ || !cur.isValid()) return;
-    row_ = cur.row() + model_->FixedRows();
-    col_ = cur.column() + model_->FixedCols();
-  });
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { SyncFromView(); });
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { SyncFromView(); });
   connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex&) { emit Click(); });
   connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) { emit DblClick(); });
   UpdateHeaders();
@@ -216,12 +219,16 @@ void FlexGrid::SetFixedCols(int n) {
 
 void FlexGrid::SetRow(int row) {
   row_ = row;
+  rowSel_ = row_;
+  colSel_ = col_;
   ClampCurrent();
   ShowCurrent();
 }
 
 void FlexGrid::SetCol(int col) {
   col_ = col;
+  rowSel_ = row_;
+  colSel_ = col_;
   ClampCurrent();
   ShowCurrent();
 }
@@ -229,8 +236,105 @@ void FlexGrid::SetCol(int col) {
 void FlexGrid::SelectRow(int row) {
   row_ = row;
   col_ = model_->FixedCols();
+  rowSel_ = row_;
+  colSel_ = col_;
   ClampCurrent();
   ShowCurrent();
+}
+
+void FlexGrid::SetRowSel(int row) {
+  rowSel_ = row;
+  ClampCurrent();
+  ShowCurrent();
+}
+
+void FlexGrid::SetColSel(int col) {
+  colSel_ = col;
+  ClampCurrent();
+  ShowCurrent();
+}
+
+void FlexGrid::SetRangeSelection(bool on) {
+  setSelectionMode(on ? QAbstractItemView::ContiguousSelection : QAbstractItemView::SingleSelection);
+  if (!on) SetRow(row_);
+}
+
+int FlexGrid::TopRow() const {
+  int r = rowAt(0);
+  return (r < 0 ? 0 : r) + FixedRows();
+}
+
+void FlexGrid::SetTopRow(int row) {
+  int r = row - FixedRows();
+  if (r < 0 || r >= model_->rowCount()) return;
+  int c = std::max(0, std::min(col_ - FixedCols(), model_->columnCount() - 1));
+  if (model_->columnCount() == 0) return;
+  // Rows added just before must be laid out for the scroll range to hold them.
+  executeDelayedItemsLayout();
+  updateGeometries();
+  scrollTo(model_->index(r, c), QAbstractItemView::PositionAtTop);
+}
+
+void FlexGrid::SetRedraw(bool on) {
+  setUpdatesEnabled(on);
+  if (on) viewport()->update();
+}
+
+// The view reports the end that moves as its current index; the anchor is
+// the other end of the selected rows.
+void FlexGrid::SyncFromView() {
+  if (syncing_) return;
+  QModelIndex cur = currentIndex();
+  if (!cur.isValid()) return;
+  const int fr = FixedRows(), fc = FixedCols();
+  const int curRow = cur.row() + fr, curCol = cur.column() + fc;
+  int anchor = curRow;
+  if (selectionMode() == QAbstractItemView::ContiguousSelection) {
+    int top = INT_MAX, bottom = -1;
+    for (const QItemSelectionRange& r : selectionModel()->selection()) {
+      top = std::min(top, r.top());
+      bottom = std::max(bottom, r.bottom());
+    }
+    if (bottom >= 0 && top < bottom) anchor = (curRow == top + fr) ? bottom + fr : top + fr;
+  }
+  const bool changed = row_ != anchor || rowSel_ != curRow || colSel_ != curCol || (anchor == curRow && col_ != curCol);
+  if (anchor == curRow) col_ = curCol;
+  row_ = anchor;
+  rowSel_ = curRow;
+  colSel_ = curCol;
+  if (changed) emit SelChange();
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent* e) {
+  emit KeyDown(VirtualKeyCode(e->key()), ShiftState(e->modifiers()));
+  // Ctrl+C belongs to the window (it copies on the key release).
+  if (e->matches(QKeySequence::Copy)) {
+    e->accept();
+    return;
+  }
+  QTableView::keyPressEvent(e);
+}
+
+void FlexGrid::keyReleaseEvent(QKeyEvent* e) {
+  if (!e->isAutoRepeat()) emit KeyUp(VirtualKeyCode(e->key()), ShiftState(e->modifiers()));
+  QTableView::keyReleaseEvent(e);
+}
+
+// The right button leaves the selection alone: its menu copies what was
+// selected.
+void FlexGrid::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::RightButton) {
+    e->accept();
+    return;
+  }
+  QTableView::mousePressEvent(e);
+}
+
+void FlexGrid::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::RightButton) QTableView::mouseReleaseEvent(e);
+  int button = e->button() == Qt::LeftButton ? 1 : e->button() == Qt::RightButton ? 2 : e->button() == Qt::MiddleButton ? 4 : 0;
+  QPoint p = viewport()->mapTo(this, e->position().toPoint());
+  emit MouseUp(button, ShiftState(e->modifiers()), p.x() * double(kTwipsPerPixel), p.y() * double(kTwipsPerPixel));
 }
 
 int FlexGrid::ColWidth(int col) const {
@@ -283,14 +387,20 @@ void FlexGrid::ClampCurrent() {
   int fr = FixedRows(), fc = FixedCols();
   row_ = Rows() > fr ? std::clamp(row_, fr, Rows() - 1) : 0;
   col_ = Cols() > fc ? std::clamp(col_, fc, Cols() - 1) : 0;
+  rowSel_ = Rows() > fr ? std::clamp(rowSel_, fr, Rows() - 1) : 0;
+  colSel_ = Cols() > fc ? std::clamp(colSel_, fc, Cols() - 1) : 0;
 }
 
 void FlexGrid::ShowCurrent() {
   syncing_ = true;
-  int r = row_ - FixedRows(), c = col_ - FixedCols();
-  if (r >= 0 && r < model_->rowCount() && c >= 0 && c < model_->columnCount()) {
-    QModelIndex i = model_->index(r, c);
-    selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  const int a = row_ - FixedRows(), r = rowSel_ - FixedRows(), c = colSel_ - FixedCols();
+  const int rows = model_->rowCount(), cols = model_->columnCount();
+  if (a >= 0 && a < rows && r >= 0 && r < rows && c >= 0 && c < cols) {
+    // The moving end is the view's current index, so that Shift extends
+    // from the anchor.
+    selectionModel()->setCurrentIndex(model_->index(r, c), QItemSelectionModel::NoUpdate);
+    QItemSelection range(model_->index(std::min(a, r), 0), model_->index(std::max(a, r), cols - 1));
+    selectionModel()->select(range, QItemSelectionModel::ClearAndSelect);
   } else {
     selectionModel()->clear();
   }

@@ -65,13 +65,30 @@ class FlexGrid : public QTableView {
   void SetTextMatrix(int row, int col, const QString& text) { model_->SetText(row, col, text); }
 
   // The current cell. Row stays where it is set, clamped into the grid, as
-  // rows come and go; with no row below the fixed rows it is 0.
+  // rows come and go; with no row below the fixed rows it is 0. Setting Row
+  // or Col collapses the selection onto the current cell.
   int Row() const { return row_; }
   void SetRow(int row);
   int Col() const { return col_; }
   void SetCol(int col);
   // Row becomes row and the whole row is highlighted.
   void SelectRow(int row);
+
+  // The other end of the selected range: Row and Col stay where a selection
+  // started, RowSel and ColSel follow where it ends (above Row when it was
+  // dragged upwards). Without a range both equal Row and Col.
+  int RowSel() const { return rowSel_; }
+  void SetRowSel(int row);
+  int ColSel() const { return colSel_; }
+  void SetColSel(int col);
+  // Lets the user select a range of whole rows by dragging or with Shift.
+  void SetRangeSelection(bool on);
+
+  // The first data row shown at the top; setting it scrolls.
+  int TopRow() const;
+  void SetTopRow(int row);
+  // Off: changes are not painted until it is switched on again.
+  void SetRedraw(bool on);
 
   int ColWidth(int col) const;  // twips
   void SetColWidth(int col, int twips);
@@ -89,8 +106,25 @@ class FlexGrid : public QTableView {
  signals:
   void Click();
   void DblClick();
+  // The user changed the current cell or the selected range (not raised for
+  // changes made by code).
+  void SelChange();
+  // Key codes and shift states as the original's key events report them
+  // (platform/keys.h); an auto-repeated key reports no release.
+  void KeyDown(int keyCode, int shift);
+  void KeyUp(int keyCode, int shift);
+  // After the grid has handled the release; button 1 left, 2 right, 4
+  // middle; x and y in twips inside the grid.
+  void MouseUp(int button, int shift, double x, double y);
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
+  void SyncFromView();
   void ClampCurrent();
   void ShowCurrent();
   void UpdateHeaders();
@@ -99,6 +133,8 @@ class FlexGrid : public QTableView {
   std::vector<int> widths_;  // twips, per column; -1 = default
   int row_ = 0;
   int col_ = 0;
+  int rowSel_ = 0;
+  int colSel_ = 0;
   bool syncing_ = false;
 };
 

@@ -2,10 +2,13 @@
 
 #include <array>
 
+#include <QCursor>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 #include "core/state.h"
 #include "shell/frmmain.h"
+#include "tables/gridcopy.h"
 #include "trend/render.h"
 #include "trendview/layout.h"
 #include "trendview/state.h"
@@ -28,6 +31,22 @@ std::array<bool, static_cast<int>(Target::Count)>& Ready() {
   }();
   return r;
 }
+// The table windows pop the main window's copy menus up on a right-button
+// release in their grids.
+void PopupCopyMenu(tables::CopyMenu kind) {
+  frmMain* m = core::MainForm;
+  if (!m) return;
+  QMenu* menu = kind == tables::CopyMenu::Event     ? m->mnuCopyEvent
+                : kind == tables::CopyMenu::Instant ? m->mnuCopyPV
+                : kind == tables::CopyMenu::Total   ? m->mnuCopyTotal
+                                                    : m->mnuCopyMath;
+  menu->popup(QCursor::pos());
+}
+
+const bool copyMenusInstalled = [] {
+  tables::PopupCopyMenuHook = &PopupCopyMenu;
+  return true;
+}();
 }  // namespace
 
 bool TargetReady(Target t) { return Ready()[static_cast<int>(t)]; }

@@ -1,8 +1,8 @@
 #include "trendview/state.h"
 
-#include <QGuiApplication>
 
 #include "core/state.h"
+#include "platform/keys.h"
 
 namespace trendview {
 namespace {
@@ -15,6 +15,7 @@ std::function<std::int16_t()>& Reader() {
 void Reset() {
   TrendResizeEnabled = false;
   Reader() = {};
+  platform::ResetKeyState();
 }
 
 const bool registered = [] {
@@ -26,7 +27,7 @@ const bool registered = [] {
 
 std::int16_t ShiftKeyState() {
   if (Reader()) return Reader()();
-  return (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) ? std::int16_t(-128) : std::int16_t(0);
+  return platform::GetKeyState(platform::kVkShift);
 }
 
 void SetShiftKeyStateForTest(std::function<std::int16_t()> reader) { Reader() = std::move(reader); }

@@ -11,8 +11,8 @@ namespace trendview {
 // is True.
 inline bool TrendResizeEnabled = false;
 
-// The 16-bit state of the Shift key as the system reports it: negative while
-// it is held down, else 0. Tests replace the reading.
+// The 16-bit state of the Shift key (platform::GetKeyState): negative while
+// it is held down, its toggle in the low bit. Tests replace the reading.
 std::int16_t ShiftKeyState();
 void SetShiftKeyStateForTest(std::function<std::int16_t()> reader);  // empty: the keyboard again
 

@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <memory>
 
 #include "platform/grid.h"
 
@@ -101,3 +106,101 @@ TEST(FlexGrid, NumericSortKeepsFixedRowsAndEqualKeysInPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+QPoint CellCentre(const platform::FlexGrid& g, int row, int col) {
+  return g.visualRect(g.model()->index(row - g.FixedRows(), col - g.FixedCols())).center();
+}
+
+void Mouse(platform::FlexGrid& g, QEvent::Type type, Qt::MouseButton button, QPoint at,
+           Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+  if (type == QEvent::MouseMove) held = Qt::LeftButton;
+  QMouseEvent e(type, QPointF(at), g.viewport()->mapToGlobal(QPointF(at)), type == QEvent::MouseMove ? Qt::NoButton : button,
+                held, mods);
+  QCoreApplication::sendEvent(g.viewport(), &e);
+}
+
+platform::FlexGrid* TenRowGrid() {
+  auto* g = new platform::FlexGrid;
+  g->SetCols(3);
+  g->SetRows(1);
+  g->SetFixedRows(1);
+  for (int i = 1; i <= 10; ++i) g->AddItem(QString("%1\ta%1\tb%1").arg(i));
+  g->SetRangeSelection(true);
+  g->resize(400, 600);
+  g->show();
+  return g;
+}
+
+}  // namespace
+
+TEST(FlexGrid, RowKeepsWhereASelectionStartedAndRowSelWhereItEnds) {
+  std::unique_ptr<FlexGrid> g(TenRowGrid());
+  int changes = 0;
+  QObject::connect(g.get(), &FlexGrid::SelChange, [&] { ++changes; });
+
+  Mouse(*g, QEvent::MouseButtonPress, Qt::LeftButton, CellCentre(*g, 8, 1));
+  Mouse(*g, QEvent::MouseButtonRelease, Qt::LeftButton, CellCentre(*g, 8, 1));
+  EXPECT_EQ(g->Row(), 8);
+  EXPECT_EQ(g->RowSel(), 8);
+  EXPECT_GT(changes, 0);
+
+  // Dragged upwards: the end lies above the anchor.
+  Mouse(*g, QEvent::MouseButtonPress, Qt::LeftButton, CellCentre(*g, 8, 1));
+  Mouse(*g, QEvent::MouseMove, Qt::LeftButton, CellCentre(*g, 5, 1));
+  Mouse(*g, QEvent::MouseMove, Qt::LeftButton, CellCentre(*g, 3, 1));
+  Mouse(*g, QEvent::MouseButtonRelease, Qt::LeftButton, CellCentre(*g, 3, 1));
+  EXPECT_EQ(g->Row(), 8);
+  EXPECT_EQ(g->RowSel(), 3);
+  EXPECT_EQ(g->selectionModel()->selectedRows().size(), 6);
+
+  // Shift extends from the anchor.
+  Mouse(*g, QEvent::MouseButtonPress, Qt::LeftButton, CellCentre(*g, 10, 2), Qt::ShiftModifier);
+  Mouse(*g, QEvent::MouseButtonRelease, Qt::LeftButton, CellCentre(*g, 10, 2), Qt::ShiftModifier);
+  EXPECT_EQ(g->Row(), 8);
+  EXPECT_EQ(g->RowSel(), 10);
+
+  // The right button leaves the selection for its menu to copy, and reports
+  // its release.
+  int button = 0;
+  QObject::connect(g.get(), &FlexGrid::MouseUp, [&](int b, int, double, double) { button = b; });
+  Mouse(*g, QEvent::MouseButtonPress, Qt::RightButton, CellCentre(*g, 2, 1));
+  Mouse(*g, QEvent::MouseButtonRelease, Qt::RightButton, CellCentre(*g, 2, 1));
+  EXPECT_EQ(button, 2);
+  EXPECT_EQ(g->Row(), 8);
+  EXPECT_EQ(g->RowSel(), 10);
+
+  // Code: Row collapses the range, RowSel extends it, and neither reports a
+  // selection change.
+  changes = 0;
+  g->SetRow(2);
+  EXPECT_EQ(g->RowSel(), 2);
+  g->SetRowSel(5);
+  EXPECT_EQ(g->Row(), 2);
+  EXPECT_EQ(g->selectionModel()->selectedRows().size(), 4);
+  EXPECT_EQ(changes, 0);
+  for (int i = 11; i <= 40; ++i) g->AddItem(QString::number(i));
+  g->SetTopRow(7);
+  EXPECT_EQ(g->TopRow(), 7);
+}
+
+TEST(FlexGrid, KeysArriveAsVirtualKeyCodesAndCtrlCIsLeftToTheWindow) {
+  std::unique_ptr<FlexGrid> g(TenRowGrid());
+  QStringList seen;
+  QObject::connect(g.get(), &FlexGrid::KeyDown, [&](int k, int s) { seen << QString("down %1/%2").arg(k).arg(s); });
+  QObject::connect(g.get(), &FlexGrid::KeyUp, [&](int k, int s) { seen << QString("up %1/%2").arg(k).arg(s); });
+  QGuiApplication::clipboard()->setText("before");
+  auto key = [&](QEvent::Type t, int k, Qt::KeyboardModifiers m, bool repeat = false) {
+    QKeyEvent e(t, k, m, QString(), repeat);
+    QCoreApplication::sendEvent(g.get(), &e);
+  };
+  key(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);  // Qt adds the key's own bit
+  key(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+  key(QEvent::KeyRelease, Qt::Key_C, Qt::ControlModifier, true);  // auto-repeat: no release yet
+  key(QEvent::KeyRelease, Qt::Key_C, Qt::ControlModifier);
+  key(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(seen.join(", ").toStdString(), "down 17/2, down 67/2, up 67/2, down 40/1");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+}
