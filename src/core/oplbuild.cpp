@@ -341,45 +341,54 @@ inline bool TextValues(const Plan& p, const char* text, std::int16_t* w) {
   return TextValuesPlain(p, text, w);
 }
 
-// One level-1 point from the values of a record.
+// One level-1 point from the values of a record: the minimum and maximum
+// of every channel. Its sum, count and smallest valid value are not kept:
+// they follow from these two (Level1Com).
 template <bool Binary>
-inline void Level1Point(const Plan& p, const std::int16_t* w, std::int16_t* v, OplComEl* c) {
+inline void Level1Point(const Plan& p, const std::int16_t* w, std::int16_t* v) {
   for (const Plan::Src& s : p.pairs) {
-    const int a = w[s.src], b = w[s.src + 1];
-    v[2 * s.out] = static_cast<std::int16_t>(a);
-    v[2 * s.out + 1] = static_cast<std::int16_t>(b);
-    const bool va = Valid(a), vb = Valid(b);
-    OplComEl& e = c[s.out];
-    e.Sum = (va ? a : 0) + (vb ? b : 0);
-    e.Count = static_cast<int>(va) + static_cast<int>(vb);
-    e.ValidMin = ValidMin2(a, b);
-    e.Reserved = 0;
+    v[2 * s.out] = w[s.src];
+    v[2 * s.out + 1] = w[s.src + 1];
   }
-  for (const Plan::Src& s : p.singles) {
-    const int a = w[s.src];
-    v[2 * s.out] = v[2 * s.out + 1] = static_cast<std::int16_t>(a);
-    const bool va = Valid(a);
-    OplComEl& e = c[s.out];
-    e.Sum = va ? 2 * a : 0;
-    e.Count = va ? 2 : 0;
-    e.ValidMin = va ? static_cast<std::int16_t>(a) : kFault;
-    e.Reserved = 0;
-  }
+  for (const Plan::Src& s : p.singles) v[2 * s.out] = v[2 * s.out + 1] = w[s.src];
   if (!p.dis.empty()) {
     const int word = Binary ? static_cast<std::uint16_t>(w[p.diWord]) : 0;
     for (const Plan::Di& d : p.dis) {
-      int s1, s2;
       if constexpr (Binary) {
-        s1 = (word & d.a) ? 1 : 0;
-        s2 = (word & d.b) ? 1 : 0;
+        v[2 * d.out] = (word & d.a) ? 1 : 0;
+        v[2 * d.out + 1] = (word & d.b) ? 1 : 0;
       } else {
-        s1 = w[d.a];
-        s2 = w[d.b];
+        v[2 * d.out] = w[d.a];
+        v[2 * d.out + 1] = w[d.b];
       }
-      v[2 * d.out] = static_cast<std::int16_t>(s1);
-      v[2 * d.out + 1] = static_cast<std::int16_t>(s2);
-      c[d.out] = OplComEl{0, 0, ValidMin2(s1, s2), 0};
     }
+  }
+}
+
+// Up to ten level-1 points into one level-2 point, a channel at a time from
+// channel first on; the members' COM elements are derived from their values
+// (channels from `analog` on are digital inputs, never summed).
+inline void FoldLevel1From(int first, int channels, int analog, int members, const std::int16_t* v,
+                           std::int16_t* ov, OplComEl* oc) {
+  const std::size_t vs = 2 * static_cast<std::size_t>(channels);
+  for (int ch = first; ch < channels; ++ch) {
+    const bool di = ch >= analog;
+    int mn = v[2 * ch], mx = v[2 * ch + 1];
+    OplComEl acc = Level1Com(static_cast<std::int16_t>(mn), static_cast<std::int16_t>(mx), di);
+    bool fault = mx == kFault;
+    for (int p = 1; p < members; ++p) {
+      const int pmn = v[p * vs + 2 * ch], pmx = v[p * vs + 2 * ch + 1];
+      mn = std::min(mn, pmn == kFault ? 32767 : pmn);
+      fault |= pmx == kFault;
+      mx = std::max(mx, pmx);
+      const OplComEl e = Level1Com(static_cast<std::int16_t>(pmn), static_cast<std::int16_t>(pmx), di);
+      acc.Sum += e.Sum;
+      acc.Count += e.Count;
+      if (e.ValidMin != kFault && (acc.ValidMin == kFault || e.ValidMin < acc.ValidMin)) acc.ValidMin = e.ValidMin;
+    }
+    ov[2 * ch] = static_cast<std::int16_t>(mn);
+    ov[2 * ch + 1] = fault ? kFault : static_cast<std::int16_t>(mx);
+    oc[ch] = acc;
   }
 }
 
@@ -482,6 +491,64 @@ __attribute__((target("avx2"))) void FoldGroupAvx2(int channels, int members, co
   FoldGroupFrom(ch, channels, members, v, c, ov, oc);
 }
 #endif
+
+#ifdef ZV_BUILD_AVX2
+// FoldLevel1From eight channels (sixteen values) at a time. Validity,
+// sums and counts come from the values themselves: a value is valid when
+// v + 7FFE (hex, wrapping) is at most FFFC without sign.
+__attribute__((target("avx2"))) void FoldLevel1Avx2(int channels, int analog, int members, const std::int16_t* v,
+                                                    std::int16_t* ov, OplComEl* oc) {
+  const std::size_t vs = 2 * static_cast<std::size_t>(channels);
+  const __m256i bias = _mm256_set1_epi16(0x7FFF), fault = _mm256_set1_epi16(kFault);
+  const __m256i validBias = _mm256_set1_epi16(0x7FFE), validTop = _mm256_set1_epi16(static_cast<short>(0xFFFC));
+  const __m256i none = _mm256_set1_epi16(-1), ones = _mm256_set1_epi16(1);
+  const __m256i maxLanes = _mm256_set1_epi32(static_cast<int>(0xFFFF0000u));
+  int ch = 0;
+  for (; ch + 8 <= channels; ch += 8) {
+    // Lanes of analog channels take part in sums and counts.
+    alignas(32) std::int16_t am[16];
+    for (int k = 0; k < 16; ++k) am[k] = ch + k / 2 < analog ? -1 : 0;
+    const __m256i summed = _mm256_load_si256(reinterpret_cast<const __m256i*>(am));
+    const __m256i head = load(v + 2 * ch);
+    __m256i lo = _mm256_add_epi16(head, bias), hi = lo;
+    __m256i sum = _mm256_setzero_si256(), count = _mm256_setzero_si256(), least = none;
+    for (int p = 0; p < members; ++p) {
+      const __m256i x = p == 0 ? head : load(v + p * vs + 2 * ch);
+      const __m256i k = _mm256_add_epi16(x, bias);
+      lo = _mm256_min_epu16(lo, k);
+      hi = _mm256_max_epu16(hi, k);
+      const __m256i t = _mm256_add_epi16(x, validBias);
+      const __m256i valid = _mm256_cmpeq_epi16(_mm256_min_epu16(t, validTop), t);
+      const __m256i use = _mm256_and_si256(valid, summed);
+      sum = _mm256_add_epi32(sum, _mm256_madd_epi16(_mm256_and_si256(x, use), ones));
+      count = _mm256_sub_epi32(count, _mm256_madd_epi16(use, ones));
+      least = _mm256_min_epu16(least, _mm256_or_si256(k, _mm256_andnot_si256(valid, none)));
+    }
+    const __m256i mn = _mm256_blendv_epi8(_mm256_sub_epi16(lo, bias), fault, _mm256_cmpeq_epi16(head, fault));
+    const __m256i mx = _mm256_sub_epi16(hi, bias);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(ov + 2 * ch), _mm256_blendv_epi8(mn, mx, maxLanes));
+    // The smaller of each channel's two lanes; FFFF (biased) when none was valid.
+    least = _mm256_min_epu16(least, _mm256_srli_epi32(least, 16));
+    alignas(32) std::int32_t sums[8], counts[8];
+    alignas(32) std::uint16_t leasts[16];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(sums), sum);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(counts), count);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(leasts), least);
+    for (int k = 0; k < 8; ++k) {
+      const int l = leasts[2 * k];
+      oc[ch + k] = OplComEl{sums[k], counts[k], l == 0xFFFF ? kFault : static_cast<std::int16_t>(l - 0x7FFF), 0};
+    }
+  }
+  FoldLevel1From(ch, channels, analog, members, v, ov, oc);
+}
+#endif
+
+inline void FoldLevel1(int channels, int analog, int members, const std::int16_t* v, std::int16_t* ov, OplComEl* oc) {
+#ifdef ZV_BUILD_AVX2
+  if (UseAvx2()) return FoldLevel1Avx2(channels, analog, members, v, ov, oc);
+#endif
+  FoldLevel1From(0, channels, analog, members, v, ov, oc);
+}
 
 inline void FoldGroup(int channels, int members, const std::int16_t* v, const OplComEl* c, std::int16_t* ov,
                       OplComEl* oc) {
@@ -624,6 +691,7 @@ struct Level {
   std::vector<std::int16_t> outV[2];
   std::vector<OplComEl> outC[2];
   std::size_t outN[2] = {0, 0};
+  std::vector<OplComDisk> disk;  // the COM points as written
 };
 
 class Builder {
@@ -659,7 +727,6 @@ bool Builder::Level1(std::size_t from, std::size_t to, int set) {
   for (std::size_t r = from; r < to; ++r) {
     const unsigned char* rec = bytes + r * rs;
     std::int16_t* v = l1.outV[set].data() + r * 2 * tc_;
-    OplComEl* c = l1.outC[set].data() + r * tc_;
     if (binary_) {
       const std::int16_t* w;
       if (rs % 2 == 0) {
@@ -668,10 +735,10 @@ bool Builder::Level1(std::size_t from, std::size_t to, int set) {
         std::memcpy(scratch.data(), rec + 4, 2 * static_cast<std::size_t>(plan_.values));
         w = scratch.data();
       }
-      Level1Point<true>(plan_, w, v, c);
+      Level1Point<true>(plan_, w, v);
     } else {
       if (!TextValues(plan_, reinterpret_cast<const char*>(rec), scratch.data())) return false;
-      Level1Point<false>(plan_, scratch.data(), v, c);
+      Level1Point<false>(plan_, scratch.data(), v);
     }
   }
   return true;
@@ -684,8 +751,8 @@ void Builder::Level2(std::size_t from, std::size_t to, int set) {
   const Level& l1 = *levels_[0];
   Level& l2 = *levels_[1];
   for (std::size_t i = from; i < to; i += 10) {
-    FoldGroup(tc_, static_cast<int>(std::min<std::size_t>(10, to - i)), l1.outV[set].data() + i * vs,
-              l1.outC[set].data() + i * cs, l2.outV[set].data() + i / 10 * vs, l2.outC[set].data() + i / 10 * cs);
+    FoldLevel1(tc_, f_.AnalogCount, static_cast<int>(std::min<std::size_t>(10, to - i)), l1.outV[set].data() + i * vs,
+               l2.outV[set].data() + i / 10 * vs, l2.outC[set].data() + i / 10 * cs);
   }
 }
 
@@ -733,13 +800,20 @@ void Builder::Feed(Level& lv, int set, const std::int16_t* v, const OplComEl* c,
 }
 
 bool Builder::WriteSet(int set) {
-  for (auto& lv : levels_) {
-    const std::size_t n = lv->outN[set];
+  for (std::size_t k = 0; k < levels_.size(); ++k) {
+    Level& lv = *levels_[k];
+    const std::size_t n = lv.outN[set];
     if (n == 0) continue;
-    if (!lv->value.Append(lv->outV[set].data(), n * 2 * tc_ * sizeof(std::int16_t)) ||
-        !lv->com.Append(lv->outC[set].data(), n * tc_ * sizeof(OplComEl))) {
-      return false;
+    if (!lv.value.Append(lv.outV[set].data(), n * 2 * tc_ * sizeof(std::int16_t))) return false;
+    // Level 1's sums and counts follow from its values: its COM file stays empty.
+    if (k == 0) continue;
+    const OplComEl* c = lv.outC[set].data();
+    lv.disk.resize(n * tc_);
+    for (std::size_t i = 0; i < n * tc_; ++i) {
+      if (c[i].Sum >= kOplComSumLimit || c[i].Sum < -kOplComSumLimit) return false;
+      lv.disk[i] = ToDisk(c[i]);
     }
+    if (!lv.com.Append(lv.disk.data(), n * tc_ * sizeof(OplComDisk))) return false;
   }
   return true;
 }
@@ -791,7 +865,7 @@ bool Builder::Run() {
   Crew crew(threads > 1 ? threads : 0);
   Flusher flusher(threads > 1);
 
-  const std::size_t pointBytes = static_cast<std::size_t>(tc_) * (4 + sizeof(OplComEl));
+  const std::size_t pointBytes = static_cast<std::size_t>(tc_) * 4;
   std::size_t slice = std::min(kPointChunkBytes / pointBytes, kReadChunkBytes / f_.RecSize);
   slice = std::max<std::size_t>(10, slice / 10 * 10);
   const std::size_t chunk = slice * static_cast<std::size_t>(crew.size());
@@ -799,7 +873,6 @@ bool Builder::Run() {
   for (auto& r : raw_) r.resize((chunk * rs + 1) / 2 + 1);
   for (int set = 0; set < 2; ++set) {
     levels_[0]->outV[set].resize(chunk * 2 * tc_);
-    levels_[0]->outC[set].resize(chunk * tc_);
     if (L >= 1) {
       levels_[1]->outV[set].resize((chunk / 10 + 1) * 2 * tc_);
       levels_[1]->outC[set].resize((chunk / 10 + 1) * tc_);
@@ -900,13 +973,13 @@ void subOplBuildBin(platform::BinFile& meas) { OplBuild(meas, true); }
 void subOplBuildText(platform::BinFile& meas) { OplBuild(meas, false); }
 
 std::int64_t OplSpaceNeeded(std::int16_t channels, std::int32_t records, std::int16_t levels) {
-  // What the files really take: per channel and point 4 value bytes and a
-  // 16-byte COM element; the margin leaves room for everything else.
+  // What the files really take: per channel and point 4 value bytes, and from
+  // level 2 on a COM element; the margin leaves room for everything else.
   std::int64_t need = 1'000'000;
   std::int64_t per = 1;
-  const std::int64_t pointBytes = std::int64_t{channels} * (kOplValueBytesPerChannel + kOplComBytesPerChannel);
   for (int k = 1; k <= levels; ++k) {
-    need += pointBytes * ((records + per - 1) / per);
+    const std::int64_t bytes = kOplValueBytesPerChannel + (k > 1 ? kOplComBytesPerChannel : 0);
+    need += std::int64_t{channels} * bytes * ((records + per - 1) / per);
     per *= 10;
   }
   return need;

@@ -1,5 +1,6 @@
 // Minimum, maximum and mean per channel between two times, walked over the
 // work files: ragged ends at the fine levels, whole groups at coarse ones.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -13,50 +14,75 @@ namespace {
 
 constexpr std::int16_t kFault = -32768;
 
-// The two files of one level, opened when first needed.
+// The two files of one level, opened when first needed; level 1 has no COM
+// file to read.
 struct LevelFiles {
   std::unique_ptr<opl::Reader> value, com;
   bool Open(int slot, int level) {
     if (!value) {
       value = std::make_unique<opl::Reader>(OplFileName(slot, level, false));
-      com = std::make_unique<opl::Reader>(OplFileName(slot, level, true));
+      if (level > 1) com = std::make_unique<opl::Reader>(OplFileName(slot, level, true));
     }
-    return value->ok() && com->ok();
+    return value->ok() && (level == 1 || com->ok());
   }
 };
 
-std::vector<std::int16_t> g_values;
-std::vector<OplComEl> g_com;
+inline bool Valid(int v) { return static_cast<std::uint32_t>(v + 32766) <= 65532u; }
 
-bool FoldRun(LevelFiles& files, int slot, std::int64_t from, std::int64_t to, int channels, int level) {
+std::vector<std::int16_t> g_values;
+std::vector<OplComDisk> g_com;
+
+// Reads points from .. to of a level (0-based, value file level + 1).
+bool ReadRun(LevelFiles& files, int slot, std::int64_t from, std::int64_t to, int channels, int level) {
   const std::int64_t m = to - from + 1;
   if (m < 1 || from < 0) return false;
   if (!files.Open(slot, level + 1)) return false;
   const std::size_t tc = static_cast<std::size_t>(channels);
   g_values.resize(static_cast<std::size_t>(m) * 2 * tc);
-  g_com.resize(static_cast<std::size_t>(m) * tc);
   if (!files.value->ReadAt(from * kOplValueBytesPerChannel * channels, g_values.data(),
-                           g_values.size() * sizeof(std::int16_t)) ||
-      !files.com->ReadAt(from * kOplComBytesPerChannel * channels, g_com.data(),
-                         g_com.size() * sizeof(OplComEl))) {
+                           g_values.size() * sizeof(std::int16_t))) {
     return false;
   }
+  if (level == 0) return true;
+  g_com.resize(static_cast<std::size_t>(m) * tc);
+  return files.com->ReadAt(from * kOplComBytesPerChannel * channels, g_com.data(),
+                           g_com.size() * sizeof(OplComDisk));
+}
+
+bool FoldRun(LevelFiles& files, int slot, std::int64_t from, std::int64_t to, int channels, int level) {
+  if (!ReadRun(files, slot, from, to, channels, level)) return false;
+  const std::int64_t m = to - from + 1;
+  const std::size_t tc = static_cast<std::size_t>(channels);
+  const std::size_t analog = static_cast<std::size_t>(std::clamp<int>(CurFile().AnalogCount, 0, channels));
   for (std::size_t c = 0; c < tc; ++c) {
     std::int16_t mn = StatMinMax[2 * c + 1];
     std::int16_t mx = StatMinMax[2 * c + 2];
     std::int64_t count = StatCount[c + 1];
     std::int64_t sum = 0;
+    const bool di = c >= analog;
     for (std::int64_t p = 0; p < m; ++p) {
-      const std::int16_t pmx = g_values[(p * tc + c) * 2 + 1];
-      const OplComEl& e = g_com[p * tc + c];
-      if (e.ValidMin != kFault && (mn == kFault || e.ValidMin < mn)) mn = e.ValidMin;
+      const std::int16_t pmn = g_values[(p * tc + c) * 2], pmx = g_values[(p * tc + c) * 2 + 1];
+      std::int16_t vmin;
+      if (level == 0) {
+        // Level 1 carries no COM element: the point's two values say it all.
+        const bool va = Valid(pmn), vb = Valid(pmx);
+        vmin = va && vb ? std::min(pmn, pmx) : va ? pmn : vb ? pmx : kFault;
+        if (!di) {
+          sum += (va ? pmn : 0) + (vb ? pmx : 0);
+          count += int{va} + int{vb};
+        }
+      } else {
+        const OplComEl e = FromDisk(g_com[p * tc + c]);
+        vmin = e.ValidMin;
+        sum += e.Sum;
+        count += e.Count;
+      }
+      if (vmin != kFault && (mn == kFault || vmin < mn)) mn = vmin;
       if (mx != kFault && pmx != kFault) {
         if (pmx > mx) mx = pmx;
       } else {
         mx = kFault;
       }
-      sum += e.Sum;
-      count += e.Count;
     }
     StatMinMax[2 * c + 1] = mn;
     StatMinMax[2 * c + 2] = mx;
@@ -75,6 +101,21 @@ void NoResult(int n) {
 }
 
 }  // namespace
+
+bool OplReadCom(std::int32_t level, std::int64_t from, std::int64_t count, std::vector<OplComEl>& out) {
+  const FileRec& f = CurFile();
+  const int tc = f.TotalChannels;
+  out.clear();
+  if (tc < 1 || level < 1 || count < 1) return false;
+  LevelFiles files;
+  if (!ReadRun(files, CurFileNo, from, from + count - 1, tc, level - 1)) return false;
+  out.resize(static_cast<std::size_t>(count) * tc);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i] = level == 1 ? Level1Com(g_values[2 * i], g_values[2 * i + 1], static_cast<int>(i % tc) >= f.AnalogCount)
+                        : FromDisk(g_com[i]);
+  }
+  return true;
+}
 
 bool subStatReadPart(std::int32_t from, std::int32_t to, std::int32_t channels, std::int32_t level) {
   if (channels < 1 || static_cast<std::int64_t>(StatMinMax.size()) < 2 * std::int64_t{channels} + 1 ||

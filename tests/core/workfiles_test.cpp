@@ -184,8 +184,9 @@ class WorkFilesTest : public zvtest::StateTest {
     for (int k = 1; k <= f.DecimLevels + 1; ++k) {
       SCOPED_TRACE("level " + std::to_string(k));
       auto v = ReadAll<std::int16_t>(core::OplFileName(core::CurFileNo, k, false));
-      auto c = ReadAll<OplComEl>(core::OplFileName(core::CurFileNo, k, true));
       const std::size_t pts = ref[k].size() / tc;
+      std::vector<OplComEl> c;
+      ASSERT_TRUE(core::OplReadCom(k, 0, static_cast<std::int64_t>(pts), c));
       ASSERT_EQ(static_cast<std::size_t>(f.LevelPoints[k]), pts);
       ASSERT_EQ(v.size(), pts * 2 * tc);
       ASSERT_EQ(c.size(), pts * tc);
@@ -319,13 +320,15 @@ TEST_F(WorkFilesTest, LevelsAndPointsFollowRecordCount) {
       EXPECT_EQ(f.LevelPoints[i + 1], k.points[i]);
       EXPECT_EQ(platform::FileLength(core::OplFileName(1, static_cast<int>(i + 1), false)),
                 std::int64_t{k.points[i]} * 4 * 3);
+      // Level 1 writes no sums or counts: its COM file is there but empty.
       EXPECT_EQ(platform::FileLength(core::OplFileName(1, static_cast<int>(i + 1), true)),
-                std::int64_t{k.points[i]} * 16 * 3);
+                i == 0 ? 0 : std::int64_t{k.points[i]} * 12 * 3);
     }
     EXPECT_FALSE(std::filesystem::exists(core::OplFileName(1, static_cast<int>(k.points.size()) + 1, false)));
   }
   // The last level-2 point of 12,345 records covers the last 5.
-  auto c = ReadAll<OplComEl>(core::OplFileName(1, 2, true));
+  std::vector<OplComEl> c;
+  ASSERT_TRUE(core::OplReadCom(2, 0, 1235, c));
   std::int64_t sum = 0;
   for (std::int64_t r = 12340; r < 12345; ++r) sum += 2 * recs_.row(r)[0];
   EXPECT_EQ(c[1234 * 3].Sum, sum);
@@ -344,7 +347,8 @@ TEST_F(WorkFilesTest, LevelOneElementsOfSpecialValues) {
   r.v = {-32768, 123, 32767, 25, 1, 0};
   ASSERT_TRUE(BuildWith(s, 1, r));
   auto v = ReadAll<std::int16_t>(core::OplFileName(1, 1, false));
-  auto c = ReadAll<OplComEl>(core::OplFileName(1, 1, true));
+  std::vector<OplComEl> c;
+  ASSERT_TRUE(core::OplReadCom(1, 0, 1, c));
   ASSERT_EQ(v.size(), 8u);
   EXPECT_EQ(v[0], -32768);  // the pair (-32768, 123)
   EXPECT_EQ(v[1], 123);
@@ -431,24 +435,33 @@ TEST_F(WorkFilesTest, StatisticsExamples) {
 
 TEST_F(WorkFilesTest, SumsBeyondThirtyTwoBitsStayExact) {
   // Six levels over 200,000 records: a top point covers 100,000 records of
-  // 30,000, a sum of 6e9 that a 32-bit sum could not hold.
+  // 30,000 (or -30,000), a sum of 6e9 that a 32-bit sum could not hold; the
+  // files keep it in 48 bits, negative ones too.
   FixLayout s;
-  s.analog = {{false, 0}};
+  s.analog = {{false, 0}, {false, 0}};
   const std::int64_t n = 200000;
   meas_ = dir() + "/S0001.FDT";
   layout_ = s;
-  ASSERT_TRUE(zvtest::WriteMeasFile(meas_, s, n, [](std::int64_t, std::int16_t* o) { o[0] = 30000; }));
+  ASSERT_TRUE(zvtest::WriteMeasFile(meas_, s, n, [](std::int64_t, std::int16_t* o) {
+    o[0] = 30000;
+    o[1] = -30000;
+  }));
   zvtest::SetupSlot(1, s, meas_, n);
   core::CurFile().DecimLevels = 5;
   ASSERT_TRUE(RunBuild());
-  auto c = ReadAll<OplComEl>(core::OplFileName(1, 6, true));
-  ASSERT_EQ(c.size(), 2u);
+  std::vector<OplComEl> c;
+  ASSERT_TRUE(core::OplReadCom(6, 0, 2, c));
+  ASSERT_EQ(c.size(), 4u);
   EXPECT_EQ(c[0].Sum, 6'000'000'000LL);
   EXPECT_EQ(c[0].Count, 200000);
+  EXPECT_EQ(c[1].Sum, -6'000'000'000LL);
+  EXPECT_EQ(c[1].ValidMin, -30000);
   core::subStatRead(core::CurFile().FirstTime, core::CurFile().LastTime);
   EXPECT_EQ(core::StatSum[1], 12'000'000'000.0);
   EXPECT_EQ(core::StatCount[1], 400000);
   EXPECT_EQ(core::StatResult(1, 3), 30000);
+  EXPECT_EQ(core::StatSum[2], -12'000'000'000.0);
+  EXPECT_EQ(core::StatResult(2, 3), -30000);
 }
 
 // ---- progress --------------------------------------------------------------
@@ -485,12 +498,13 @@ TEST_F(WorkFilesTest, BuildRaisesTheBarOncePerStepOfBlocks) {
 // ---- free space ------------------------------------------------------------
 
 TEST_F(WorkFilesTest, FreeSpaceCountsTheBytesOfTheFiles) {
-  // 20 bytes per channel and point over 100,000 + 10,000 + 1,000 points, and
-  // a margin of 1,000,000.
-  EXPECT_EQ(core::OplSpaceNeeded(10, 100000, 3), 23'200'000);
-  core::SetDiskFreeForTest(23'200'000);
+  // 4 value bytes per channel and point over 100,000 + 10,000 + 1,000
+  // points, 12 COM bytes over the 11,000 points of levels 2 and 3, and a
+  // margin of 1,000,000.
+  EXPECT_EQ(core::OplSpaceNeeded(10, 100000, 3), 6'760'000);
+  core::SetDiskFreeForTest(6'760'000);
   EXPECT_FALSE(core::FuncDiskSpaceOk(10, 100000, 3));
-  core::SetDiskFreeForTest(23'200'001);
+  core::SetDiskFreeForTest(6'760'001);
   EXPECT_TRUE(core::FuncDiskSpaceOk(10, 100000, 3));
   core::SetDiskFreeForTest(-1);  // the query fails
   EXPECT_FALSE(core::FuncDiskSpaceOk(10, 100000, 3));
