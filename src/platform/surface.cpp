@@ -167,7 +167,76 @@ void Surface::PaintPicture(const QImage& picture, double x, double y, double w, 
 
 // ---- RasterSurface ---------------------------------------------------------
 
-RasterSurface::RasterSurface(double widthTwips, double heightTwips) {
+namespace {
+
+inline int Pix(double twips) {
+  double v = twips * (1.0 / kTwipsPerPixel);
+  int i = static_cast<int>(v);
+  return v < i ? i - 1 : i;
+}
+
+// The pixels of a line from (a, b) to (c, d), both ends included, as the
+// runs it leaves in each pixel column (out(x, y0, y1), y0 <= y1), in the
+// order of the classic integer line walk. In a column those pixels are
+// always one run; long steps along y are taken at once rather than pixel by
+// pixel.
+template <class Emit>
+void LineRuns(int a, int b, int c, int d, Emit&& out) {
+  if (a == c) {
+    out(a, std::min(b, d), std::max(b, d));
+    return;
+  }
+  if (b == d) {
+    for (int x = std::min(a, c); x <= std::max(a, c); ++x) out(x, b, b);
+    return;
+  }
+  const std::int64_t dx = std::abs(static_cast<std::int64_t>(c) - a), dy = -std::abs(static_cast<std::int64_t>(d) - b);
+  const int sx = a < c ? 1 : -1, sy = b < d ? 1 : -1;
+  std::int64_t err = dx + dy;
+  int top = b;  // first row of the current column's run
+  for (;;) {
+    if (a == c && b == d) {
+      out(a, std::min(top, b), std::max(top, b));
+      return;
+    }
+    const std::int64_t e2 = 2 * err;
+    if (e2 < dy) {
+      // Steps along y only, up to the one where x moves again (or the end).
+      std::int64_t k = (dy - e2 + 2 * dx - 1) / (2 * dx);
+      k = std::min<std::int64_t>(k, std::abs(static_cast<std::int64_t>(d) - b));
+      err += k * dx;
+      b += static_cast<int>(sy * k);
+      continue;
+    }
+    out(a, std::min(top, b), std::max(top, b));
+    err += dy;
+    a += sx;
+    if (e2 <= dx) {
+      err += dx;
+      b += sy;
+    }
+    top = b;
+  }
+}
+
+}  // namespace
+
+// Thin solid lines are not painted one by one: the curves are hundreds of
+// thousands of short lines a redraw, most of them hidden again by the pens
+// drawn after them. Their pixel runs are kept until something else is drawn
+// or the picture is looked at, and then each pixel is painted once, by the
+// last run that covers it.
+struct RasterSurface::Pending {
+  struct Run {
+    int x, y0, y1;
+    QRgb rgb;
+  };
+  std::vector<Run> runs;
+  std::vector<std::uint32_t> start, order;  // runs by column
+  std::vector<int> next;                    // per row: the next row not yet painted
+};
+
+RasterSurface::RasterSurface(double widthTwips, double heightTwips) : pending_(std::make_unique<Pending>()) {
   Resize(widthTwips, heightTwips);
 }
 
@@ -185,6 +254,7 @@ void RasterSurface::Resize(double widthTwips, double heightTwips) {
   Surface::Resize(widthTwips, heightTwips);
   int w = PixelsOf(width_), h = PixelsOf(height_);
   if (!image_.isNull() && image_.width() == w && image_.height() == h) return;
+  Flush();
   EndPainting();
   QImage img(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
   img.setDotsPerMeterX(kDotsPerMeter96);
@@ -198,11 +268,13 @@ void RasterSurface::Resize(double widthTwips, double heightTwips) {
 }
 
 const QImage& RasterSurface::Image() const {
+  Flush();
   EndPainting();
   return image_;
 }
 
 QPainter& RasterSurface::Painter(Color c) {
+  Flush();
   if (!painter_) {
     painter_ = new QPainter(&image_);
     painter_->setRenderHint(QPainter::Antialiasing, false);
@@ -219,82 +291,73 @@ QPainter& RasterSurface::Painter(Color c) {
 }
 
 void RasterSurface::DoClear(Color back) {
+  pending_->runs.clear();  // painted over anyway
   EndPainting();
   image_.fill(ToQColor(back));
 }
 
-namespace {
+bool RasterSurface::Direct() const { return DrawWidth <= 1 && DrawStyle == kDrawSolid; }
 
-// Thin solid lines straight into the pixels: the curves are hundreds of
-// thousands of short lines a redraw, and the painter's set-up per line costs
-// more than the pixels. Both end points are drawn.
-class PixelWriter {
- public:
-  PixelWriter(QImage& img, Color c)
-      : bits_(reinterpret_cast<QRgb*>(img.bits())),
-        stride_(static_cast<int>(img.bytesPerLine() / 4)),
-        w_(img.width()),
-        h_(img.height()),
-        rgb_(ToQColor(c).rgb()) {}
+void RasterSurface::AddLine(double x1, double y1, double x2, double y2, QRgb rgb) {
+  auto& runs = pending_->runs;
+  LineRuns(Pix(x1), Pix(y1), Pix(x2), Pix(y2), [&runs, rgb](int x, int a, int b) { runs.push_back({x, a, b, rgb}); });
+}
 
-  static int Pix(double twips) {
-    double v = twips * (1.0 / kTwipsPerPixel);
-    int i = static_cast<int>(v);
-    return v < i ? i - 1 : i;
+void RasterSurface::Flush() const {
+  Pending& p = *pending_;
+  if (p.runs.empty()) return;
+  EndPainting();
+  const int w = image_.width(), h = image_.height();
+  // Runs by column, in drawing order within a column.
+  p.start.assign(static_cast<std::size_t>(w) + 1, 0);
+  for (const auto& r : p.runs) {
+    if (r.x >= 0 && r.x < w && r.y1 >= 0 && r.y0 < h) ++p.start[r.x + 1];
   }
-
-  void Line(double x1, double y1, double x2, double y2) {
-    int a = Pix(x1), b = Pix(y1), e = Pix(x2), f = Pix(y2);
-    if (a == e) return Vertical(a, std::min(b, f), std::max(b, f));
-    if (b == f) return Horizontal(b, std::min(a, e), std::max(a, e));
-    int dx = std::abs(e - a), sx = a < e ? 1 : -1;
-    int dy = -std::abs(f - b), sy = b < f ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-      if (a >= 0 && a < w_ && b >= 0 && b < h_) bits_[static_cast<std::ptrdiff_t>(b) * stride_ + a] = rgb_;
-      if (a == e && b == f) break;
-      int e2 = 2 * err;
-      if (e2 >= dy) {
-        err += dy;
-        a += sx;
-      }
-      if (e2 <= dx) {
-        err += dx;
-        b += sy;
+  for (int x = 0; x < w; ++x) p.start[x + 1] += p.start[x];
+  p.order.resize(p.start[w]);
+  {
+    std::vector<std::uint32_t> fill(p.start.begin(), p.start.end() - 1);
+    for (std::uint32_t i = 0; i < p.runs.size(); ++i) {
+      const auto& r = p.runs[i];
+      if (r.x >= 0 && r.x < w && r.y1 >= 0 && r.y0 < h) p.order[fill[r.x]++] = i;
+    }
+  }
+  QRgb* bits = reinterpret_cast<QRgb*>(image_.bits());
+  const std::ptrdiff_t stride = image_.bytesPerLine() / 4;
+  p.next.resize(static_cast<std::size_t>(h) + 1);
+  int* next = p.next.data();
+  auto find = [next](int y) {
+    while (next[y] != y) {
+      next[y] = next[next[y]];
+      y = next[y];
+    }
+    return y;
+  };
+  for (int x = 0; x < w; ++x) {
+    const std::uint32_t first = p.start[x], last = p.start[x + 1];
+    if (first == last) continue;
+    for (int y = 0; y <= h; ++y) next[y] = y;
+    int left = h;  // rows not yet painted
+    // The last run drawn wins: walk back from it and paint only what no
+    // later run has painted.
+    for (std::uint32_t i = last; i-- > first && left > 0;) {
+      const auto& r = p.runs[p.order[i]];
+      const int y1 = std::min(r.y1, h - 1);
+      QRgb* col = bits + x;
+      for (int y = find(std::max(r.y0, 0)); y <= y1; y = find(y + 1)) {
+        col[y * stride] = r.rgb;
+        next[y] = y + 1;
+        --left;
       }
     }
   }
-
- private:
-  void Vertical(int x, int y0, int y1) {
-    if (x < 0 || x >= w_) return;
-    y0 = std::max(y0, 0);
-    y1 = std::min(y1, h_ - 1);
-    QRgb* p = bits_ + static_cast<std::ptrdiff_t>(y0) * stride_ + x;
-    for (int y = y0; y <= y1; ++y, p += stride_) *p = rgb_;
-  }
-  void Horizontal(int y, int x0, int x1) {
-    if (y < 0 || y >= h_) return;
-    x0 = std::max(x0, 0);
-    x1 = std::min(x1, w_ - 1);
-    if (x0 <= x1) std::fill(bits_ + static_cast<std::ptrdiff_t>(y) * stride_ + x0,
-                            bits_ + static_cast<std::ptrdiff_t>(y) * stride_ + x1 + 1, rgb_);
-  }
-
-  QRgb* bits_;
-  int stride_, w_, h_;
-  QRgb rgb_;
-};
-
-}  // namespace
-
-bool RasterSurface::Direct() const { return DrawWidth <= 1 && DrawStyle == kDrawSolid; }
+  p.runs.clear();
+}
 
 void RasterSurface::DoLines(const QLineF* segments, std::size_t n, Color c) {
   if (Direct()) {
-    EndPainting();
-    PixelWriter px(image_, c);
-    for (std::size_t i = 0; i < n; ++i) px.Line(segments[i].x1(), segments[i].y1(), segments[i].x2(), segments[i].y2());
+    const QRgb rgb = ToQColor(c).rgb();
+    for (std::size_t i = 0; i < n; ++i) AddLine(segments[i].x1(), segments[i].y1(), segments[i].x2(), segments[i].y2(), rgb);
     return;
   }
   QPainter& p = Painter(c);
@@ -306,9 +369,8 @@ void RasterSurface::DoLines(const QLineF* segments, std::size_t n, Color c) {
 
 void RasterSurface::DoPolyline(const QPointF* points, std::size_t n, Color c) {
   if (Direct()) {
-    EndPainting();
-    PixelWriter px(image_, c);
-    for (std::size_t i = 1; i < n; ++i) px.Line(points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y());
+    const QRgb rgb = ToQColor(c).rgb();
+    for (std::size_t i = 1; i < n; ++i) AddLine(points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y(), rgb);
     return;
   }
   QPainter& p = Painter(c);

@@ -14,6 +14,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -135,6 +136,11 @@ class RasterSurface : public Surface {
   QPainter& Painter(Color c);
   void EndPainting() const;
   bool Direct() const;
+  // Thin solid lines wait as pixel runs until Flush paints them.
+  struct Pending;
+  void AddLine(double x1, double y1, double x2, double y2, QRgb rgb);
+  void Flush() const;
+  std::unique_ptr<Pending> pending_;
   mutable QImage image_;
   mutable QPainter* painter_ = nullptr;
   std::vector<QLineF> lineBuf_;
