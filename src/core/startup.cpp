@@ -31,18 +31,21 @@ void subMainInit() {
   PrnDataLine = PrnWakuLine = PrnMasuLine = PrnScaleLine = 1;
   PrnPall = PrnDay = PrnHour = PrnMin = PrnPage = PrnCursorMode = 0;
 
-  // A missing or non-numeric key keeps the value set just above, so an
-  // incomplete settings file never stops the start.
+  // A missing or non-numeric key, or a value the print settings dialog could
+  // not have written, keeps the value set just above, so an incomplete or
+  // hand-edited settings file never stops the start nor a print job.
   struct Key {
     const char* name;
     std::int16_t* var;
+    std::int16_t max;
   };
-  const Key keys[10] = {{"DLINE", &PrnDataLine}, {"WLINE", &PrnWakuLine}, {"MLINE", &PrnMasuLine},
-                        {"SLINE", &PrnScaleLine}, {"PALL", &PrnPall},     {"DAY", &PrnDay},
-                        {"HOR", &PrnHour},        {"MIN", &PrnMin},       {"PAG", &PrnPage},
-                        {"CURSOR", &PrnCursorMode}};
+  const Key keys[10] = {{"DLINE", &PrnDataLine, 11}, {"WLINE", &PrnWakuLine, 11}, {"MLINE", &PrnMasuLine, 11},
+                        {"SLINE", &PrnScaleLine, 11}, {"PALL", &PrnPall, 2},       {"DAY", &PrnDay, 60},
+                        {"HOR", &PrnHour, 24},        {"MIN", &PrnMin, 60},        {"PAG", &PrnPage, 8},
+                        {"CURSOR", &PrnCursorMode, 1}};
   for (const Key& k : keys) {
-    if (auto v = platform::TextToInt16(GetIniString(k.name, "PRINT", IniPath()))) *k.var = *v;
+    auto v = platform::TextToInt16(GetIniString(k.name, "PRINT", IniPath()));
+    if (v && *v >= 0 && *v <= k.max) *k.var = *v;
   }
 }
 

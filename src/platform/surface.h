@@ -64,6 +64,8 @@ class Surface {
   // Size of the text in the current font, twips.
   double TextWidth(const QString& text) const;
   double TextHeight(const QString& text = QStringLiteral("X")) const;
+  // Distance from the top of a text to its baseline, twips.
+  double TextAscent() const { return ascent_; }
 
   // Inner size in twips.
   double Width() const { return width_; }

@@ -7,6 +7,8 @@
 #include <QMenu>
 
 #include "core/state.h"
+#include "preview/frmprintpreview.h"
+#include "print/printer.h"
 #include "shell/frmmain.h"
 #include "tables/gridcopy.h"
 #include "trend/render.h"
@@ -27,6 +29,7 @@ std::array<bool, static_cast<int>(Target::Count)>& Ready() {
     a[static_cast<int>(Target::RangeSave)] = true;
     a[static_cast<int>(Target::FlagWrite)] = true;
     a[static_cast<int>(Target::TrendWindows)] = true;
+    a[static_cast<int>(Target::Print)] = true;
     return a;
   }();
   return r;
@@ -132,9 +135,20 @@ void KillCsv(std::int16_t) {}
 std::int16_t MeasToCsv(const QString&, const QString&) { return 1; }
 std::int16_t TotalToCsv(const QString&) { return 1; }
 
-void GetPrinterSetting() {}
-void PrintTrend() {}
-void ShowPrintPreview() {}
+void GetPrinterSetting() { print::GetPrinterSetting(); }
+void PrintTrend() { print::PrintCommand(core::MainForm); }
+void ShowPrintPreview() {
+  preview::MainEnableHook = [](bool enabled) {
+    if (core::MainForm) core::MainForm->setEnabled(enabled);
+  };
+  preview::TimerOffHook = [] {
+    if (core::MainForm) core::MainForm->AutoFTPTimer.SetEnabled(false);
+  };
+  preview::TimerRestoreHook = [] {
+    if (core::MainForm) core::MainForm->subAutoFtpTimerRestore();
+  };
+  preview::ShowPrintPreview();
+}
 void ShowFileCoupling() {}
 void ShowRealSet() {}
 void ShowFtpSetting() {}

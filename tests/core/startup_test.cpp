@@ -78,6 +78,23 @@ TEST_F(StartupTest, MissingOrBadPrintKeysFallBackToDefaults) {
   EXPECT_EQ(core::PrnCursorMode, 1);
 }
 
+TEST_F(StartupTest, PrintKeysOutsideTheirListsFallBackToDefaults) {
+  // Values the print settings dialog cannot write, as a hand edit leaves them.
+  WriteIni("[PRINT]\r\nDLINE=12\r\nWLINE=-1\r\nMLINE=11\r\nSLINE=0\r\nPALL=3\r\nDAY=75\r\nHOR=25\r\n"
+           "MIN=61\r\nPAG=9\r\nCURSOR=2\r\n");
+  core::subMainInit();
+  EXPECT_EQ(core::PrnDataLine, 1);
+  EXPECT_EQ(core::PrnWakuLine, 1);
+  EXPECT_EQ(core::PrnMasuLine, 11);
+  EXPECT_EQ(core::PrnScaleLine, 0);
+  EXPECT_EQ(core::PrnPall, 0);
+  EXPECT_EQ(core::PrnDay, 0);
+  EXPECT_EQ(core::PrnHour, 0);
+  EXPECT_EQ(core::PrnMin, 0);
+  EXPECT_EQ(core::PrnPage, 0);
+  EXPECT_EQ(core::PrnCursorMode, 0);
+}
+
 TEST_F(StartupTest, DateTypeRead) {
   struct Case {
     const char* file;  // nullptr: no settings file

@@ -1,0 +1,345 @@
+#include "preview/frmprintpreview.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+
+#include "core/state.h"
+#include "core/uitext.h"
+#include "core/workfiles.h"
+#include "platform/modal.h"
+#include "platform/vbnum.h"
+#include "print/dialogs.h"
+#include "print/job.h"
+#include "print/printer.h"
+#include "print/state.h"
+
+namespace preview {
+namespace {
+
+frmPrintpreview*& Instance() {
+  static frmPrintpreview* w = nullptr;
+  return w;
+}
+
+std::int32_t R32(double v) { return static_cast<std::int32_t>(platform::RoundToInt(v)); }
+std::int16_t Clamp16(std::int32_t v) { return static_cast<std::int16_t>(std::clamp<std::int32_t>(v, -32768, 32767)); }
+
+struct ButtonDesign {
+  int index, caption, left, width;
+};
+constexpr ButtonDesign kButtons[] = {
+    {0, 11017, 0, 615},     {1, 11018, 720, 1095},  {2, 11019, 1920, 1215}, {3, 11020, 3240, 855},
+    {4, 11021, 4200, 1333}, {5, 11022, 5640, 1575}, {6, 11023, 7320, 855},  {7, 11024, 8280, 975},
+    {9, 11005, 9360, 975},  {10, 11006, 10440, 975}, {8, 11025, 11520, 735},
+};
+
+int Px(double twips) { return static_cast<int>(std::lround(twips / platform::kTwipsPerPixel)); }
+
+}  // namespace
+
+frmPrintpreview* PreviewWindow() { return Instance(); }
+
+frmPrintpreview* ShowPrintPreview() {
+  if (!Instance()) {
+    Instance() = new frmPrintpreview();
+    Instance()->Form_Load();
+  }
+  Instance()->show();
+  Instance()->raise();
+  Instance()->activateWindow();
+  return Instance();
+}
+
+frmPrintpreview::frmPrintpreview() : QWidget(nullptr) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  Picture4 = new QWidget(this);
+  Picture4->setGeometry(0, 0, Px(14055), Px(495));
+  for (const ButtonDesign& b : kButtons) {
+    auto* btn = new QPushButton(Picture4);
+    btn->setGeometry(Px(b.left), Px(120), Px(b.width), Px(375));
+    const int index = b.index;
+    connect(btn, &QPushButton::clicked, this, [this, index] { Command1_Click(index); });
+    Command1[static_cast<std::size_t>(b.index)] = btn;
+  }
+  Picture3 = std::make_unique<platform::PictureBox>(this, 0);
+  Picture3->g().BackColor = 0x808080;
+  Picture3->Move(0, 600, 15000, 9000);
+  Picture1 = std::make_unique<platform::PictureBox>(Picture3.get(), 0);
+  Picture1->g().BackColor = 0xE0E0E0;
+  Picture2 = std::make_unique<platform::PictureBox>(Picture1.get(), 0);
+  Picture2->g().BackColor = 0xFFFFFF;
+  VScroll1 = std::make_unique<platform::ScrollBarBox>(Picture3.get(), false);
+  HScroll1 = std::make_unique<platform::ScrollBarBox>(Picture3.get(), true);
+  for (platform::ScrollBar* s : {static_cast<platform::ScrollBar*>(VScroll1.get()), static_cast<platform::ScrollBar*>(HScroll1.get())}) {
+    s->SetMin(0);
+    s->SetMax(0);
+    s->SetSmallChange(100);
+    s->SetLargeChange(1000);
+  }
+  VScroll1->Move(15000 - 255, 0, 255, 9000);
+  HScroll1->Move(0, 9000 - 255, 15000 - 255, 255);
+  VScroll1->Change = [this] { VScroll1_Change(); };
+  HScroll1->Change = [this] { HScroll1_Change(); };
+  print::PrnSetAppliedHook = [] {
+    if (frmPrintpreview* w = PreviewWindow()) w->SettingsApplied();
+  };
+}
+
+frmPrintpreview::~frmPrintpreview() {
+  if (!unloaded_) Form_Unload();
+  if (Instance() == this) Instance() = nullptr;
+  // The controls go before the widgets that hold them.
+  VScroll1.reset();
+  HScroll1.reset();
+  Picture2.reset();
+  Picture1.reset();
+  Picture3.reset();
+}
+
+void frmPrintpreview::Form_Load() {
+  if (TimerOffHook) TimerOffHook();
+  setWindowTitle(core::UiText(10710));
+  for (const ButtonDesign& b : kButtons) Command1[static_cast<std::size_t>(b.index)]->setText(core::UiText(b.caption));
+  print::PrvZoom = 0.5;
+  if (QScreen* screen = QGuiApplication::primaryScreen()) resize(screen->availableGeometry().size());
+  Form_Resize();
+  print::PrintInit();
+  print::PrnFirstCh = 0;
+  print::PrintGeometry();
+  core::DisplayRec& d = core::CurDisplay();
+  print::SavedWinStart = d.ViewStart;
+  print::SavedWinEnd = d.ViewEnd;
+  print::PrvNav.clear();
+  print::PrvPageNo = 0;
+  if (core::PaperOrient == 2) DispWidth(1);
+  else DispHeight(1);
+  SetPageButtons();
+}
+
+void frmPrintpreview::Form_Activate() {
+  if (MainEnableHook) MainEnableHook(false);
+}
+
+void frmPrintpreview::Form_Resize() {
+  const double w = width() * platform::kTwipsPerPixel, h = height() * platform::kTwipsPerPixel;
+  Picture3->SetWidth(w);
+  const double bar = Picture3->ScaleWidth() - VScroll1->Width();
+  HScroll1->SetWidth(bar);
+  VScroll1->SetLeft(bar);
+  const double rest = h - Picture3->Top();
+  if (rest > 0) {
+    Picture3->SetHeight(rest);
+    VScroll1->SetHeight(Picture3->ScaleHeight());
+    HScroll1->SetTop(Picture3->ScaleHeight() - HScroll1->Height());
+  }
+  Picture3->Cls();
+}
+
+void frmPrintpreview::Form_Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  core::DisplayRec& d = core::CurDisplay();
+  d.ViewStart = print::SavedWinStart;
+  d.ViewEnd = print::SavedWinEnd;
+  // However the window closes, the trend is drawn again for its own window.
+  core::TrendRedrawPending = true;
+  if (MainEnableHook) MainEnableHook(true);
+  if (TimerRestoreHook) TimerRestoreHook();
+  if (print::PrnSetAppliedHook) print::PrnSetAppliedHook = nullptr;
+}
+
+void frmPrintpreview::closeEvent(QCloseEvent* e) {
+  Form_Unload();
+  if (Instance() == this) Instance() = nullptr;
+  e->accept();
+}
+
+void frmPrintpreview::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (Picture3) Form_Resize();
+}
+
+void frmPrintpreview::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
+}
+
+void frmPrintpreview::VScroll1_Change() {
+  Picture1->SetTop(static_cast<float>(static_cast<std::int16_t>(80 - VScroll1->Value())));
+}
+
+void frmPrintpreview::HScroll1_Change() {
+  const PreviewPageRec& r = PreviewPages[core::PaperOrient == 2 ? 2 : 1];
+  Picture1->SetLeft(static_cast<float>(r.ViewWidth / 2.0 - r.PaperWidth / 2.0 - HScroll1->Value()));
+}
+
+void frmPrintpreview::DispHeight(std::int16_t reload) { Build(false, reload); }
+void frmPrintpreview::DispWidth(std::int16_t reload) { Build(true, reload); }
+
+void frmPrintpreview::Build(bool landscape, std::int16_t reload) {
+  const double z = print::PrvZoom;
+  Picture1->SetVisible(false);
+  Picture2->SetVisible(false);
+  Picture2->Cls();
+
+  PreviewPageRec& r = PreviewPages[landscape ? 2 : 1];
+  r.ViewWidth = print::L(15102);
+  r.ViewHeight = print::L(15103);
+  r.PaperWidth = R32(z * (landscape ? 16726.5 : 11907));
+  r.PaperHeight = R32(z * (landscape ? 11907 : 16726.5));
+  Picture1->Move(r.ViewWidth / 2.0 - r.PaperWidth / 2.0, 80, r.PaperWidth, r.PaperHeight);
+  Picture1->Cls();
+  r.PictLeft = R32(z * print::L(15104));
+  r.PictTop = R32(z * print::L(15105));
+  r.PictWidth = R32(Picture1->ScaleWidth() - z * print::L(15106));
+  r.PictHeight = R32(Picture1->ScaleHeight() - z * print::L(15107));
+  Picture2->Move(r.PictLeft, r.PictTop, r.PictWidth, r.PictHeight);
+  Picture2->Cls();
+
+  const double vFree = Picture3->ScaleHeight() - HScroll1->Height() - 80;
+  const double vExcess = r.PictHeight - vFree;
+  VScroll1->SetMax(vExcess > 0 ? Clamp16(std::min<std::int32_t>(R32(vExcess) + 1000, 32767)) : 0);
+  if (landscape) {
+    const double hFree = width() * platform::kTwipsPerPixel - VScroll1->Width() - 80;
+    const double hExcess = r.PictWidth - hFree;
+    if (hExcess > 0) {
+      const std::int16_t h = Clamp16(Clamp16(R32(hExcess)) / 2 + 1000);
+      HScroll1->SetMin(static_cast<std::int16_t>(-h));
+      HScroll1->SetMax(h);
+    } else {
+      HScroll1->SetMin(0);
+      HScroll1->SetMax(0);
+    }
+  }
+
+  // The page move: the pages are those the print job prints.
+  const std::vector<print::PageSpec> pages = print::PageSequence();
+  if (print::PrvNav == "Next" || print::PrvNav == "Prev") {
+    std::int32_t n = print::PrvPageNo + (print::PrvNav == "Next" ? 1 : -1);
+    n = std::clamp<std::int32_t>(n, 0, static_cast<std::int32_t>(pages.size()) - 1);
+    print::PrvPageNo = n;
+    const print::PageSpec& spec = pages[static_cast<std::size_t>(n)];
+    core::DisplayRec& d = core::CurDisplay();
+    d.ViewStart = spec.start;
+    d.ViewEnd = spec.end;
+    print::PrnFirstCh = spec.firstCh;
+  }
+  SetPageButtons();
+
+  if (reload == 1) core::subOplRangeRead(print::PlotLength(landscape ? 2 : 1));
+
+  platform::Surface& s = Picture2->g();
+  s.ForeColor = 0;
+  s.DrawWidth = 1;
+  s.SetFontBold(false);
+  print::Page page{s};
+  page.k = z;
+  page.W = Picture2->ScaleWidth();
+  page.H = page.SH = Picture2->ScaleHeight();
+  page.preview = true;
+  page.allRange = print::PrintRangeStr == "All";
+  try {
+    print::ComposeSheet(page);
+  } catch (const print::PageFault&) {
+    // The page shows what was drawn; the window stays usable.
+  }
+  Picture1->SetVisible(true);
+  Picture2->SetVisible(true);
+}
+
+void frmPrintpreview::SetPageButtons() {
+  const std::size_t pages = print::PageSequence().size();
+  Command1[9]->setEnabled(print::PrvPageNo > 0);
+  Command1[10]->setEnabled(static_cast<std::size_t>(print::PrvPageNo) + 1 < pages);
+}
+
+void frmPrintpreview::Redraw() {
+  if (core::PaperOrient == 2) DispWidth(0);
+  else DispHeight(0);
+}
+
+void frmPrintpreview::PrevPage() {
+  print::PrvNav = "Prev";
+  if (core::PaperOrient == 1) DispHeight(1);
+  else if (core::PaperOrient == 2) DispWidth(1);
+}
+
+void frmPrintpreview::NextPage() {
+  print::PrvNav = "Next";
+  if (core::PaperOrient == 1) DispHeight(1);
+  else if (core::PaperOrient == 2) DispWidth(1);
+}
+
+void frmPrintpreview::ZoomChange(std::int16_t direction) {
+  if (direction == 1) {
+    print::PrvZoom += 0.1;
+    if (print::PrvZoom >= 1.0) print::PrvZoom = 1.0;
+  } else {
+    print::PrvZoom -= 0.1;
+    if (print::PrvZoom <= 0.3) print::PrvZoom = 0.3;
+  }
+}
+
+void frmPrintpreview::PreviewClose() {
+  core::TrendRedrawPending = true;
+  close();
+}
+
+void frmPrintpreview::SettingsApplied() {
+  Command1[9]->setEnabled(false);
+  print::PrvNav.clear();
+  print::PrnFirstCh = 0;
+  if (core::PaperOrient == 2) DispWidth(1);
+  else DispHeight(1);
+}
+
+void frmPrintpreview::Command1_Click(int index) {
+  print::PrvNav = "other";
+  switch (index) {
+    case 0: {
+      print::SetPrinterSetting(print::SavedDevName, print::SavedPaperSize, print::SavedOrient, print::SavedPaperBin);
+      if (!print::ShowPrinter(0x1C000C, this)) return;
+      print::GetPrinterSetting();
+      if (print::SavedOrient == 1 || print::SavedOrient == 2) {
+        const std::int16_t reload = core::PaperOrient != print::SavedOrient ? 1 : 0;
+        core::PaperOrient = print::SavedOrient;
+        if (core::PaperOrient == 1) DispHeight(reload);
+        else DispWidth(reload);
+      }
+      print::PrintOnCurrentPrinter(this);
+      return;
+    }
+    case 1: {
+      print::dlgTitle dlg(this);
+      platform::ShowModal(dlg);
+      Redraw();
+      return;
+    }
+    case 2: {
+      print::dlgPrnSet dlg(this);
+      platform::ShowModal(dlg);
+      return;
+    }
+    case 3: Redraw(); return;
+    case 4:
+      core::PaperOrient = 1;
+      print::SavedOrient = 1;
+      DispHeight(1);
+      return;
+    case 5:
+      core::PaperOrient = 2;
+      print::SavedOrient = 2;
+      DispWidth(1);
+      return;
+    case 6: ZoomChange(1); Redraw(); return;
+    case 7: ZoomChange(2); Redraw(); return;
+    case 8: PreviewClose(); return;
+    case 9: PrevPage(); return;
+    case 10: NextPage(); return;
+    default: return;
+  }
+}
+
+}  // namespace preview

@@ -1,0 +1,83 @@
+#pragma once
+// The print preview: the page that the print job puts on paper, drawn on a
+// picture at a zoom, one page of the job's page sequence at a time, with the
+// buttons to print, edit the title and the print settings, redraw, turn the
+// page, zoom and page through.
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "platform/controls_widget.h"
+
+class QPushButton;
+
+namespace preview {
+
+// The page geometry of one orientation, twips.
+struct PreviewPageRec {
+  std::int32_t ViewWidth = 0;
+  std::int32_t ViewHeight = 0;
+  std::int32_t PaperWidth = 0, PaperHeight = 0;
+  std::int32_t PictLeft = 0, PictTop = 0;
+  std::int32_t PictWidth = 0, PictHeight = 0;
+};
+// By orientation 1 (portrait) and 2 (landscape); element 0 unused.
+inline std::array<PreviewPageRec, 3> PreviewPages{};
+
+// What the preview needs of the main window, installed by it.
+inline void (*MainEnableHook)(bool enabled) = nullptr;
+inline void (*TimerOffHook)() = nullptr;
+inline void (*TimerRestoreHook)() = nullptr;
+
+class frmPrintpreview : public QWidget {
+ public:
+  frmPrintpreview();
+  ~frmPrintpreview() override;
+
+  // Event handlers.
+  void Form_Load();
+  void Form_Activate();
+  void Form_Resize();
+  void Form_Unload();
+  void Command1_Click(int index);
+  void VScroll1_Change();
+  void HScroll1_Change();
+
+  // Builds the page of the current page number, portrait or landscape;
+  // reload 1 reads the page's points again.
+  void DispHeight(std::int16_t reload);
+  void DispWidth(std::int16_t reload);
+  void PrevPage();
+  void NextPage();
+  void ZoomChange(std::int16_t direction);
+  void PreviewClose();
+  // After the print settings dialog's OK: back to the first page.
+  void SettingsApplied();
+
+  std::unique_ptr<platform::PictureBox> Picture3;  // the view
+  std::unique_ptr<platform::PictureBox> Picture1;  // the paper
+  std::unique_ptr<platform::PictureBox> Picture2;  // the page picture
+  std::unique_ptr<platform::ScrollBarBox> VScroll1, HScroll1;
+  QWidget* Picture4 = nullptr;                      // the button bar
+  std::array<QPushButton*, 11> Command1{};
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void changeEvent(QEvent* e) override;
+
+ private:
+  void Build(bool landscape, std::int16_t reload);
+  void Redraw();
+  void SetPageButtons();
+  bool unloaded_ = false;
+};
+
+// The one preview window while it is open, else null.
+frmPrintpreview* PreviewWindow();
+// Shows the preview (a new one when none is open), modeless and without an
+// owner.
+frmPrintpreview* ShowPrintPreview();
+
+}  // namespace preview

@@ -1,0 +1,115 @@
+// File > Print of an opened file to a PDF file, read back with poppler's
+// pdfinfo and pdftotext.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/uitext.h"
+#include "print/printer.h"
+#include "print/state.h"
+#include "shell/targets.h"
+#include "trendview/fixture.h"
+
+namespace {
+
+QString RunTool(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(60000)) return QString();
+  // The PDF maps some ideographs to their radical forms: compare the
+  // compatibility forms.
+  return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+}
+
+int PdfPages(const QString& pdf) {
+  for (const QString& line : RunTool(QStringLiteral("pdfinfo"), {pdf}).split(QLatin1Char('\n')))
+    if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
+  return -1;
+}
+
+class PrintPdfTest : public tvtest::TrendViewTest {
+ protected:
+  void SetUp() override {
+    TrendViewTest::SetUp();
+    pdf = QString::fromStdString(dir()) + QStringLiteral("/trend.pdf");
+    print::SetPrintDialogHandler([this](QPrinter& p) {
+      ++dialogs;
+      p.setOutputFormat(QPrinter::PdfFormat);
+      p.setOutputFileName(pdf);
+      return confirm;
+    });
+  }
+  void TearDown() override {
+    print::SetPrintDialogHandler({});
+    TrendViewTest::TearDown();
+  }
+  QString pdf;
+  bool confirm = true;
+  int dialogs = 0;
+};
+
+TEST_F(PrintPdfTest, OneScreenWithItsHeader) {
+  trendview::TrendForm* w = Open(Desc(3600, {{1, 2, 3}}));
+  ASSERT_NE(w, nullptr);
+  const std::int32_t start = core::CurDisplay().ViewStart, end = core::CurDisplay().ViewEnd;
+  const std::int32_t cols = core::CurDisplay().ColCount;
+  core::CurDisplay().PageTitle = "LINE";
+  form->mnuFilePrint_Click();
+  EXPECT_EQ(dialogs, 1);
+  ASSERT_TRUE(QFile::exists(pdf));
+  EXPECT_EQ(PdfPages(pdf), 1);
+  const QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  auto has = [&text](const QString& t) { return text.contains(t.normalized(QString::NormalizationForm_KC)); };
+  EXPECT_TRUE(has(core::UiText(15000))) << text.toStdString();
+  EXPECT_TRUE(has(core::UiText(15002)));
+  EXPECT_TRUE(has(QStringLiteral("LINE")));
+  EXPECT_TRUE(has(QStringLiteral("MODEL")));
+  EXPECT_TRUE(has(QStringLiteral("2024/05/01 08:00:00")));
+  // The screen keeps its window and its points.
+  EXPECT_EQ(core::CurDisplay().ViewStart, start);
+  EXPECT_EQ(core::CurDisplay().ViewEnd, end);
+  EXPECT_EQ(core::CurDisplay().ColCount, cols);
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(PrintPdfTest, ContinuousPagesOfTwoSheets) {
+  // 34 channels in the group of all channels: two sheets a window.
+  zvtest::MeasDesc desc = Desc(7200, {{1, 2, 3}}, 32, 2);
+  ASSERT_NE(Open(desc), nullptr);
+  core::DisplayRec& d = core::CurDisplay();
+  d.GroupNo = 9;
+  d.ViewStart = core::CurFile().FirstTime;
+  d.ViewEnd = d.ViewStart + 600;
+  print::PrintRangeStr = "All";
+  core::PrnPall = 1;
+  core::PrnPage = 1;
+  form->mnuFilePrint_Click();
+  EXPECT_EQ(PdfPages(pdf), 6);  // three windows of two sheets
+  const QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  EXPECT_TRUE(text.contains(QStringLiteral("2024/05/01 08:10:00")));  // the second window's start
+  EXPECT_EQ(d.ViewEnd - d.ViewStart, 600);
+}
+
+TEST_F(PrintPdfTest, CancelledDialogAndAFailingPrinter) {
+  ASSERT_NE(Open(Desc(600, {{1, 2}})), nullptr);
+  confirm = false;
+  form->mnuFilePrint_Click();
+  EXPECT_FALSE(QFile::exists(pdf));
+  EXPECT_TRUE(shown.empty());
+
+  // A PDF file that cannot be written: the job is reported, the slot intact.
+  confirm = true;
+  pdf = QString::fromStdString(dir()) + QStringLiteral("/no/such/folder/trend.pdf");
+  const std::int32_t start = core::CurDisplay().ViewStart;
+  form->mnuFilePrint_Click();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], core::UiText(11133));
+  EXPECT_EQ(core::CurDisplay().ViewStart, start);
+  EXPECT_FALSE(form->AutoFTPTimer.Enabled());
+}
+
+}  // namespace
