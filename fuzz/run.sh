@@ -11,13 +11,14 @@ cmake --build $B
 SEEDS=$B/seeds
 rm -rf "$SEEDS"
 $B/tools/mkSamples --small "$SEEDS/files"
-mkdir -p "$SEEDS"/{meas_bin,meas_text,event,flag}
+mkdir -p "$SEEDS"/{meas_bin,meas_text,event,flag,total}
 cp "$SEEDS/files/S0001.FDT" "$SEEDS/meas_bin/"
 cp "$SEEDS/files/S0002.FDT" "$SEEDS/files/S0003.FDT" "$SEEDS/meas_text/"
 { printf '\x01'; cat "$SEEDS/files/A0001.FDT"; } > "$SEEDS/event/bin"
 { printf '\x00'; cat "$SEEDS/files/A0002.FDT"; } > "$SEEDS/event/text"
 cp "$SEEDS/files/F0001.FDT" "$SEEDS/flag/"
-for t in meas_bin meas_text event flag; do
+cp "$SEEDS/files/T0001.FDT" "$SEEDS/files/D0002.FDT" "$SEEDS/total/"
+for t in meas_bin meas_text event flag total; do
   mkdir -p $B/corpus/$t
   echo "== fuzz_$t for ${SECONDS_EACH}s"
   $B/fuzz/fuzz_$t -max_total_time="$SECONDS_EACH" -max_len=65536 -print_final_stats=1 \

@@ -22,9 +22,9 @@ void ResetStartupState() {
 }
 
 void subMainInit() {
-  // Entry 4 repeats entry 3 on purpose: totalizer kinds 4 and 5 share a caption.
-  static constexpr int kCaptionIds[7] = {19201, 19203, 19202, 19204, 19204, 19205, 19206};
-  for (int i = 0; i < 7; ++i) WinCaptions[i] = UiText(kCaptionIds[i]);
+  // The caption of each totalizer kind T, D, W, M, Y, R, E: one text per kind,
+  // so that the window of every kind is told apart by its caption.
+  for (int i = 0; i < 7; ++i) WinCaptions[i] = UiText(19200 + i);
   for (int i = 0; i < 3; ++i) TotalItemNames[i] = UiText(19214 + i);
   DivTable = kDivSteps;
 

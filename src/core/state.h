@@ -258,16 +258,53 @@ inline bool TabClickByCode = false;
 // Data columns across the on-line monitor's plot, set by its trend window.
 inline std::int32_t ComCols = 0;
 
-// ---- Shared between the main window and the subsystems it starts ---------
-// One open totalizer file: the fields the open command writes before the
-// totalizer loader fills the rest.
+// ---- Totalizer files ---------------------------------------------------------
+struct TotalChannelRec {
+  std::int16_t ChNo = 0;
+  std::string Tag;  // 8 bytes as loaded
+  std::int16_t AuxNo = 0;
+  std::int16_t OpType = 0;  // 0 total, 1 counter, 2 operating time
+  std::string Unit;       // 7 bytes as loaded
+  std::string ValueText;  // kept for the CSV export, not shown
+  std::int16_t Decimals = 0;
+};
+
+struct TotalGroupRec {
+  std::string Name;  // 16 bytes
+  std::int16_t MemberCount = 0;
+  std::array<std::int16_t, 11> Members{};  // 1..10, channel numbers; 0 keeps its place
+};
+
+// One record of the current page, as shown.
+struct TotalPageRec {
+  std::string StartTime;  // "yyyy/mm/dd hh:mm:ss"
+  std::string EndTime;
+  std::vector<std::string> Values;  // 1..ChCount
+};
+
+// One open totalizer file.
 struct TotalSlotRec {
-  QWidget* Form = nullptr;     // the slot's window
-  std::int16_t InUse = 0;      // 1 while the slot holds a file
+  QWidget* TotalForm = nullptr;  // the slot's window
+  std::string HdrFileName;       // 32 bytes
+  std::string HdrModel;          // 32 bytes
+  std::string HdrSerial;         // 20 bytes
+  std::string HdrVersion;        // 12 bytes
+  std::int16_t ChCount = 0;
+  std::int16_t GroupCount = 0;
+  std::vector<TotalChannelRec> Channels;  // 1..ChCount
+  std::array<TotalGroupRec, 9> Groups{};  // 1..8
+  std::vector<TotalPageRec> Page;         // 1..PageRowCount
   std::string FilePath;
-  std::int32_t FileLength = 0;
-  std::int16_t Kind = 0;       // T 1, D 2, W 3, M 4, Y 5, R 6, E 7
   std::int16_t HdrBinary = 0;  // 1 when the file's byte 103 is 0
+  std::int16_t Kind = 0;       // T 1, D 2, W 3, M 4, Y 5, R 6, E 7
+  std::int16_t InUse = 0;      // 1 while the slot holds a file
+  std::int64_t FileLength = 0;
+  std::int32_t RecSize = 0;
+  std::int32_t DataStart = 0;  // offset of record 1
+  std::int32_t RecCount = 0;
+  std::int32_t PageNo = 0;
+  std::int32_t PageCount = 0;
+  std::int16_t PageRowCount = 0;
 };
 constexpr int kTotalSlots = 16;
 inline std::array<TotalSlotRec, kTotalSlots + 1> TotalSlotRecArr{};  // 1..16

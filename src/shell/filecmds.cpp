@@ -102,12 +102,13 @@ void frmMain::mnuFileAdditionView_Click() {
   core::TotalSlotRec& slot = core::TotalSlotRecArr[core::CurTotalSlot];
   slot = core::TotalSlotRec{};
   slot.FilePath = path.toStdString();
-  slot.FileLength = static_cast<std::int32_t>(std::max<std::int64_t>(0, platform::FileLength(slot.FilePath)));
+  slot.FileLength = std::max<std::int64_t>(0, platform::FileLength(slot.FilePath));
   slot.Kind = static_cast<std::int16_t>(kind);
+  // A file that cannot be read here goes to the loader all the same, which
+  // reports it and gives the slot back.
   unsigned char b103 = 0xFF;
   platform::BinFile f(slot.FilePath, platform::BinFile::Read);
-  if (!f.IsOpen()) return;
-  if (!f.ReadAt(102, &b103, 1)) b103 = 0xFF;
+  if (!f.IsOpen() || !f.ReadAt(102, &b103, 1)) b103 = 0xFF;
   f.Close();
   if (b103 == 0) {
     slot.HdrBinary = 1;

@@ -853,7 +853,7 @@ QList<QWidget*> frmMain::FileWindowsInTileOrder() const {
     if (core::CurDataOpen[n]) add(core::CurDataForm[n]);
   }
   for (int n = 1; n <= core::kTotalSlots; ++n)
-    if (core::TotalSlotRecArr[n].InUse == 1) add(core::TotalSlotRecArr[n].Form);
+    if (core::TotalSlotRecArr[n].InUse == 1) add(core::TotalSlotRecArr[n].TotalForm);
   if (core::RealTrendOpen) add(targets::RealTrendWindow());
   if (core::RealInstantOpen) add(targets::RealInstantWindow());
   if (core::ChohyoListOpen) add(targets::ReportWindow());

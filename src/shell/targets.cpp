@@ -10,7 +10,9 @@
 #include "preview/frmprintpreview.h"
 #include "print/printer.h"
 #include "shell/frmmain.h"
+#include "tables/frmaddition.h"
 #include "tables/gridcopy.h"
+#include "tables/totalfile.h"
 #include "trend/render.h"
 #include "trendview/layout.h"
 #include "trendview/state.h"
@@ -30,6 +32,7 @@ std::array<bool, static_cast<int>(Target::Count)>& Ready() {
     a[static_cast<int>(Target::FlagWrite)] = true;
     a[static_cast<int>(Target::TrendWindows)] = true;
     a[static_cast<int>(Target::Print)] = true;
+    a[static_cast<int>(Target::Totalizer)] = true;
     return a;
   }();
   return r;
@@ -124,11 +127,36 @@ QWidget* RealInstantWindow() { return nullptr; }
 void CopyInstant(int) {}
 void CopyEventList(int) {}
 void CopyCurData(int) {}
-void CopyTotal(int) {}
+void CopyTotal(int totalSlot) {
+  if (tables::frmAddition* w = tables::TotalFormOf(static_cast<std::int16_t>(totalSlot))) w->TotalMSFlexGrid1_copy();
+}
 
-bool FindFreeTotalSlot() { return false; }
-void ReadTotalFileBin() {}
-void ReadTotalFileText() {}
+bool FindFreeTotalSlot() { return tables::FindFreeTotalSlot(); }
+
+namespace {
+// The window of a freshly loaded totalizer slot: kept in the slot, a child
+// of the main window, loaded, then shown.
+void OpenTotalWindow() {
+  auto* w = new tables::frmAddition();
+  core::TotalSlotRecArr[core::CurTotalSlot].TotalForm = w;
+  if (core::MainForm) core::MainForm->AddChild(w);
+  w->Form_Load();
+  w->show();
+}
+void InstallTotalHooks() {
+  tables::TotalWindowHook = &OpenTotalWindow;
+  tables::TotalMenuStateSetHook = &shell::subMenuStateSet;
+}
+}  // namespace
+
+void ReadTotalFileBin() {
+  InstallTotalHooks();
+  tables::subReadTotalFileBin();
+}
+void ReadTotalFileText() {
+  InstallTotalHooks();
+  tables::subReadTotalFileText();
+}
 
 std::int16_t CsvExists(std::int16_t) { return 0; }
 void KillCsv(std::int16_t) {}

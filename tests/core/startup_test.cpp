@@ -36,8 +36,13 @@ TEST_F(StartupTest, TablesAreFilled) {
   EXPECT_EQ(core::DivTable[31], 31536000);
   EXPECT_EQ(core::DivTable[32], 63072000);
   for (std::size_t i = 1; i < core::DivTable.size(); ++i) EXPECT_LT(core::DivTable[i - 1], core::DivTable[i]);
-  const int captions[7] = {19201, 19203, 19202, 19204, 19204, 19205, 19206};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(core::WinCaptions[i], core::UiText(captions[i])) << i;
+  // One caption per totalizer kind T, D, W, M, Y, R, E, none of them twice.
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(core::WinCaptions[i], core::UiText(19200 + i)) << i;
+    EXPECT_FALSE(core::WinCaptions[i].isEmpty()) << i;
+    for (int j = 0; j < i; ++j) EXPECT_NE(core::WinCaptions[i], core::WinCaptions[j]) << i << " " << j;
+  }
+  EXPECT_EQ(core::WinCaptions[0], QStringLiteral("定周期積算値表示"));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(core::TotalItemNames[i], core::UiText(19214 + i)) << i;
 }
 

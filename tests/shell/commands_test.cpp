@@ -119,11 +119,12 @@ TEST_F(ShellTest, TotalizerOpenChecksTheName) {
   std::filesystem::create_directory(folder);
   struct Case {
     const char* name;
-    int message;  // 11113: accepted, then no free slot (the slots are not built here)
+    int message;  // 11120: accepted, then refused by the loader (the file is not a totalizer file)
   };
-  for (Case c : {Case{"r1234567.fdt", 11113}, Case{"T1.FDT", 11113}, Case{"X123.FDT", 11112},
+  for (Case c : {Case{"r1234567.fdt", 11120}, Case{"T1.FDT", 11120}, Case{"X123.FDT", 11112},
                  Case{"T123456789.FDT", 11112}, Case{"T.FDT", 11112}, Case{"T123.CSV", 11112}}) {
     shown.clear();
+    zvtest::WriteFileBytes(folder + "/" + c.name, "not a totalizer file");
     dialogAnswer = QString::fromStdString(folder + "/" + c.name);
     f.mnuFileAdditionView_Click();
     EXPECT_EQ(shown, std::vector<QString>{core::UiText(c.message)}) << c.name;

@@ -1,5 +1,6 @@
 // Writes sample record files into a folder: a binary and a text measurement
-// file of a day each, with alarms, messages and flags.
+// file of a day each, with alarms, messages and flags, and a totalizer file of
+// each variant.
 //   mkSamples [--small] FOLDER
 // --small writes a few records per file (seeds for the fuzz targets).
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "support/recwriter.h"
+#include "support/totalwriter.h"
 
 namespace {
 
@@ -86,6 +88,26 @@ bool WriteSet(const std::string& folder, const std::string& digits, zvtest::Enco
   return zvtest::WriteFlagFile(folder + "/F" + digits + ".FDT", SampleFlags(ev, span), h);
 }
 
+// A totalizer file: hourly totals of a few plant meters, with groups.
+bool WriteTotalSample(const std::string& folder, const std::string& name, bool binary, int groups,
+                      std::int64_t records) {
+  zvtest::TotalDesc d;
+  d.fileName = name;
+  d.model = "SAMPLE RECORDER";
+  d.serial = "SN000001";
+  d.version = "V1.18";  // shows each channel's own operation type
+  d.groupCount = groups;
+  const char* tags[] = {"FLOW-A", "FLOW-B", "STEAM", "POWER", "PUMP-1", "PUMP-2", "RUNTIME", "BATCH"};
+  const char* units[] = {"m3", "m3", "t", "kWh", "", "", "h", ""};
+  const int ops[] = {0, 0, 0, 0, 1, 1, 2, 1};
+  const int decimals[] = {1, 1, 2, 0, 0, 0, 2, 0};
+  for (int c = 0; c < 8; ++c)
+    d.channels.push_back({c + 1, tags[c], 0, ops[c], units[c], 0, decimals[c]});
+  d.groups = {{"FLOW", {1, 2, 3}}, {"ENERGY", {3, 4}}, {"PUMPS", {5, 6, 7}}, {"PRODUCTION", {8, 1, 4}}};
+  if (groups == 8) d.groups.push_back({"ALL METERS", {1, 2, 3, 4, 5, 6, 7, 8}});
+  return zvtest::WriteLargeTotalFile(folder + "/" + name, d, binary, records, kDayStart, 3600);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,7 +126,10 @@ int main(int argc, char** argv) {
   // A day at 1 s (binary) and at 10 s (text); --small: 20 records each.
   bool ok = WriteSet(folder, "0001", zvtest::Encoding::Binary, 0, small ? 20 : 86400) &&
             WriteSet(folder, "0002", zvtest::Encoding::TextDi, 4, small ? 20 : 8640) &&
-            WriteSet(folder, "0003", zvtest::Encoding::Text, 7, small ? 20 : 1440);
+            WriteSet(folder, "0003", zvtest::Encoding::Text, 7, small ? 20 : 1440) &&
+            // Hourly totals: binary with 8 groups over three pages, text with 4.
+            WriteTotalSample(folder, "T0001.FDT", true, 8, small ? 20 : 3000) &&
+            WriteTotalSample(folder, "D0002.FDT", false, 4, small ? 20 : 720);
   if (!ok) {
     std::fprintf(stderr, "mkSamples: cannot write into %s\n", folder.c_str());
     return 1;
