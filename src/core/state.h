@@ -110,8 +110,9 @@ struct DispGroupRec {
   std::array<std::int16_t, kMaxPens + 1> GrpCh{};
   std::array<std::int16_t, kMaxPens + 1> GrpPos{};
   std::int16_t GrpCount = 0;
-  std::array<std::int16_t, kMaxPens + 1> PenSpan{};
-  std::array<std::int16_t, kMaxPens + 1> PenBase{};
+  // Extent and position of a pen's band in twips: 32-bit, as wide windows need.
+  std::array<std::int32_t, kMaxPens + 1> PenSpan{};
+  std::array<std::int32_t, kMaxPens + 1> PenBase{};
   std::array<std::string, kMaxPens + 1> PenColor{};
   std::array<bool, kMaxPens + 1> PenShown{};
   bool AllShown = false;

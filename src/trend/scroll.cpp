@@ -39,7 +39,9 @@ BarSetup ComputeSetup() {
   BarSetup s;
   const std::int64_t nWin = (static_cast<std::int64_t>(disp.ViewEnd) - disp.ViewStart) / p + 1;
   const std::int64_t nFile = platform::RoundToInt(f.RecCount - std::pow(10.0, disp.StepExp));
-  if (nWin >= nFile) return s;
+  // A window that ends before its start holds no record to scroll by: the
+  // bar shows the whole file.
+  if (nWin < 1 || nWin >= nFile) return s;
   s.scrolls = true;
   s.d = nFile - nWin;
   const std::int64_t steps = detail::CeilDiv(4 * s.d, nWin);

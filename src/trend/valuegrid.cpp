@@ -26,13 +26,13 @@ bool GridOf(bool horizontal, Grid& out) {
   const platform::Picture& p1 = *w.Picture1;
   const platform::Picture& p4 = *w.Picture4;
   if (horizontal) {
-    out.length = detail::Round16(p1.ScaleWidth());
-    out.g0 = detail::Round16(p4.Top() - (p1.Top() + (p1.Height() - p1.ScaleHeight()) / 2) + 20);
-    out.g1 = detail::Round16(p4.Height() + out.g0);
+    out.length = detail::Round32(p1.ScaleWidth());
+    out.g0 = detail::Round32(p4.Top() - (p1.Top() + (p1.Height() - p1.ScaleHeight()) / 2) + 20);
+    out.g1 = detail::Round32(p4.Height() + out.g0);
   } else {
-    out.length = detail::Round16(p1.ScaleHeight());
-    out.g0 = detail::Round16(p4.Left() - p1.Left());
-    out.g1 = detail::Round16(p4.Width() + out.g0);
+    out.length = detail::Round32(p1.ScaleHeight());
+    out.g0 = detail::Round32(p4.Left() - p1.Left());
+    out.g1 = detail::Round32(p4.Width() + out.g0);
   }
   out.colour = platform::ColorFromText(core::CurDisplay().GridColor);
   return true;

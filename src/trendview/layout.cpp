@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/state.h"
 #include "core/workfiles.h"
@@ -48,7 +49,9 @@ Band Rescale(double span, double base, double p, double e0, double e1, bool roun
   return {s, b};
 }
 
-std::int16_t Clamp16(double v) { return static_cast<std::int16_t>(std::clamp(v, -32768.0, 32767.0)); }
+std::int32_t Clamp32(double v) {
+  return static_cast<std::int32_t>(std::clamp(v, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+}
 
 // Picture4 along the value axis: its extent first, then its position from
 // the extent as it reads back.
@@ -73,8 +76,8 @@ void RescalePens(double p, double e0, double e1) {
   auto pens = [&](core::DispGroupRec& g, int count) {
     for (int k = 1; k <= count && k <= core::kMaxPens; ++k) {
       Band b = Rescale(g.PenSpan[k], g.PenBase[k], p, e0, e1, true);
-      g.PenSpan[k] = Clamp16(b.span);
-      g.PenBase[k] = Clamp16(b.base);
+      g.PenSpan[k] = Clamp32(b.span);
+      g.PenBase[k] = Clamp32(b.base);
     }
   };
   const int groups = std::clamp<int>(core::CurFile().GroupCount, 0, 8);

@@ -834,6 +834,73 @@ TEST_F(TrendTest, VerticalCursorTextsInsideThePlot) {
   EXPECT_EQ(P1().Of(DrawCall::Line)[0].points[0].y(), 9000);
 }
 
+// ---- Wide windows -----------------------------------------------------------------------------
+
+// A window maximised on a 3840 x 2160 screen: the plot, the band and the
+// positions along both axes pass 32767 twips.
+TEST_F(TrendTest, WideWindowsKeepGridCurvesMarksAndCursorsOnThePlot) {
+  constexpr double kLength = 54000;  // along the time axis
+  for (bool horizontal : {true, false}) {
+    Open(horizontal, {Ch(1, 0, 100)}, {}, kLength);
+    platform::Picture& p1 = *win->Picture1;
+    platform::Picture& p4 = *win->Picture4;
+    if (horizontal) {
+      p1.SetHeight(40000);
+      p4.Move(p4.Left(), 516, p4.Width(), 36000);
+    } else {
+      p1.SetWidth(50000);
+      p4.Move(516, p4.Top(), 45000, p4.Height());
+    }
+    const double band = horizontal ? p4.Height() : p4.Width();
+    auto& g = core::CurDisplay().DispGroups[1];
+    g.PenSpan[1] = static_cast<std::int32_t>(band);
+    g.PenBase[1] = static_cast<std::int32_t>(horizontal ? p4.Top() : p4.Left());
+    auto& d = core::CurDisplay();
+    FillPlot(2, 2, static_cast<std::int32_t>(kLength), [](int, int) { return std::make_pair(0, 100); });
+    d.Cursor1Set = true;
+    d.Cursor1Time = horizontal ? d.ViewEnd : d.ViewStart;  // the far end of the time axis
+    const char* dir = horizontal ? "H" : "V";
+
+    horizontal ? trend::WidthLineDraw() : trend::WidthLineDraw_Ver();
+    auto grid = P1().Of(DrawCall::Lines);
+    ASSERT_EQ(grid.size(), 1u) << dir;
+    const double length = horizontal ? p1.ScaleWidth() : p1.ScaleHeight();
+    for (std::size_t i = 0; i < grid[0].points.size(); i += 2) {
+      const QPointF a = grid[0].points[i], b = grid[0].points[i + 1];
+      EXPECT_EQ(horizontal ? a.x() : a.y(), 0) << dir;
+      EXPECT_EQ(horizontal ? b.x() : b.y(), length) << dir;
+    }
+    // The lines at every tenth of the band (the low end too when horizontal).
+    const double g0 = horizontal ? p4.Top() - (p1.Top() + (p1.Height() - p1.ScaleHeight()) / 2) + 20
+                                 : p4.Left() - p1.Left();
+    std::set<double> expect;
+    for (int v = horizontal ? 0 : 10; v <= 100; v += 10)
+      expect.insert(horizontal ? g0 + band - band * v / 100 : g0 + band * v / 100);
+    auto pos = GridPositions(P1(), horizontal);
+    EXPECT_EQ(std::set<double>(pos.begin(), pos.end()), expect) << dir;
+    const double g1 = g0 + band;
+
+    // A full-scale band covers the grid's band.
+    ClearAll();
+    horizontal ? trend::WaveDraw2(1, g.PenSpan[1], g.PenBase[1], "255")
+               : trend::WaveDraw2_Ver(1, g.PenSpan[1], g.PenBase[1], "255");
+    auto strokes = P1().Of(DrawCall::Lines);
+    ASSERT_EQ(strokes.size(), 1u) << dir;
+    const QPointF s0 = strokes[0].points[0], s1 = strokes[0].points[1];
+    EXPECT_DOUBLE_EQ(std::abs(horizontal ? s0.y() - s1.y() : s0.x() - s1.x()), band) << dir;
+    if (!horizontal) EXPECT_DOUBLE_EQ(std::max(s0.x(), s1.x()), g1) << dir;
+    EXPECT_EQ(horizontal ? strokes[0].points.back().x() : strokes[0].points.back().y(),
+              horizontal ? kLength : 0) << dir;
+
+    ClearAll();
+    horizontal ? trend::CursorLineDraw() : trend::CursorLineDraw_Ver();
+    auto cursor = P1().Of(DrawCall::Line);
+    ASSERT_EQ(cursor.size(), 1u) << dir;
+    EXPECT_EQ(horizontal ? cursor[0].points[0].x() : cursor[0].points[0].y(), kLength) << dir;
+    d.Cursor1Set = false;
+  }
+}
+
 // ---- Scale numbers and colours -------------------------------------------------------------
 
 TEST_F(TrendTest, ScaleNumbersBesideTheSpinners) {

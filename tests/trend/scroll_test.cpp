@@ -104,6 +104,24 @@ TEST_F(ScrollTest, SetUpEdges) {
   EXPECT_EQ(H().Max(), 0);
 }
 
+TEST_F(ScrollTest, AWindowEndingBeforeItsStartShowsTheWholeFileOnTheBar) {
+  // Ends one period and one and a half periods before the start, and far
+  // before it; two-second period, both directions.
+  for (std::int32_t back : {2, 3, 1000}) {
+    for (bool horizontal : {true, false}) {
+      Make(10000, 2, horizontal);
+      View(4000, 1);
+      core::CurDisplay().ViewEnd = core::CurDisplay().ViewStart - back;
+      platform::ScrollBar& bar = horizontal ? H() : V();
+      bar.SetMax(10);
+      bar.SetValue(5);
+      horizontal ? trend::subScrollSet() : trend::subScrollSet_Ver();
+      EXPECT_EQ(bar.Max(), 0) << back << horizontal;
+      EXPECT_EQ(bar.Value(), 0) << back << horizontal;
+    }
+  }
+}
+
 TEST_F(ScrollTest, StepsMoveByWholeRecords) {
   // A window of 595 s (85 intervals) at 7 s: a quarter is 154 s, a half 301 s.
   struct Case {

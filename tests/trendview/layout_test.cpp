@@ -208,6 +208,24 @@ TEST_F(LayoutTest, ANegativeExtentEndsTheLayout) {
   EXPECT_FALSE(f.Picture1->Visible());
 }
 
+// A window maximised on a 3840 x 2160 screen: the pen bands follow the
+// band marker past 32767 twips, in both directions.
+TEST_F(LayoutTest, PenBandsFollowTheMarkerOnAWideScreen) {
+  for (bool horizontal : {true, false}) {
+    TrendForm& f = Load(horizontal);
+    f.SetOuterSize(3840 * 15, 2160 * 15);
+    horizontal ? trendview::subTrendResize() : trendview::subTrendResize_Ver();
+    const platform::Picture& p4 = *f.Picture4;
+    const double extent = horizontal ? p4.Height() : p4.Width();
+    const double place = horizontal ? p4.Top() : p4.Left();
+    for (int g : {1, 9}) {
+      EXPECT_NEAR(Group(g).PenSpan[1], extent, 0.5) << horizontal << " group " << g;
+      EXPECT_NEAR(Group(g).PenBase[1], place, 1) << horizontal << " group " << g;
+    }
+    if (!horizontal) EXPECT_GT(extent, 32767);
+  }
+}
+
 // ---- The on-line monitor's window ----------------------------------------------------
 
 TEST_F(LayoutTest, MonitorWindowSeam) {
