@@ -127,10 +127,13 @@ bool ParseFlagLines(std::string_view bytes, std::vector<FlagLine>& out) {
     auto t = SecondsFromRecordTime(f[0]);
     auto shown = platform::ParseNumber(f[2]);
     auto row = platform::TextToInt16(f[3]);
-    if (!t || !shown || !row || *row < 1 || *row > 10) return false;
+    if (!t || !shown || !row) return false;
     l.time = *t;
     l.shown = *shown == 1;
-    l.row = *row;
+    // A row outside the ten of the label strip (a damaged or hand-edited
+    // file) is taken to the nearest one, as the writer does, rather than
+    // throwing every position of the file away.
+    l.row = static_cast<std::int16_t>(std::clamp<int>(*row, 1, 10));
     out.push_back(std::move(l));
   }
   return true;

@@ -103,6 +103,8 @@ void RunChain(std::int16_t savedSlot, std::int16_t mode) {
     if (!f.IsOpen()) Fail();
     if (ReadOk) subMeasHeaderRead(f, mode);
     if (ReadOk && CurFile().AnalogCount != 0) mode == 1 ? subMeasChannelsBin(f) : subMeasChannelsText(f);
+    // A file of digital inputs only has an empty channel table, not none.
+    if (ReadOk && CurFile().AnalogCount == 0) CurFile().Channels.assign(1, ChannelRec{});
     if (ReadOk && CurFile().DiCount != 0) mode == 1 ? subMeasDiBin(f) : subMeasDiText(f);
     if (ReadOk) mode == 1 ? subMeasGroupsBin(f) : subMeasGroupsText(f);
     if (ReadOk) subMeasGeometry(f, mode);

@@ -152,6 +152,32 @@ TEST_F(FlagFileTest, FilesThatDoNotFitGiveTheDefaults) {
   EXPECT_EQ(CurEvents().Messages[1].Row, 8);
 }
 
+// Rows outside 1..10 keep the file: below 1 counts as 1, above 10 as 10.
+TEST_F(FlagFileTest, RowsOutsideTheStripAreTakenToItsEnds) {
+  using F = zvtest::FlagDesc;
+  std::string b = zvtest::FlagFileBytes(
+      {F{k2004 + 10, 'A', true, 1}, F{k2004 + 20, 'A', true, 1}, F{k2004 + 15, 'M', true, 1}, F{k2004, 'F', true, 1, "X"},
+       F{k2004 + 1, 'F', false, 1, "Y"}});
+  const char* rows[] = {"00", "11", "-1", "99", "07"};  // one per line, in file order
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(b.substr(168 + 61 * i + 24, 2), "01");
+    b.replace(168 + 61 * i + 24, 2, rows[i]);
+  }
+  UseFlagFile(b);
+  EXPECT_TRUE(FuncFFileCountsOk());
+  EXPECT_TRUE(FuncFFileTimesOk());
+  subFFileRead();
+  const EventListRec& ev = CurEvents();
+  EXPECT_EQ(ev.Alarms[1].Row, 1);
+  EXPECT_EQ(ev.Alarms[2].Row, 10);
+  EXPECT_TRUE(ev.Alarms[2].Shown);
+  EXPECT_EQ(ev.Messages[1].Row, 1);
+  ASSERT_EQ(CurDisplay().FlagCount, 2);
+  EXPECT_EQ(CurDisplay().FlagRow[1], 10);
+  EXPECT_EQ(CurDisplay().FlagText[1], "X");
+  EXPECT_EQ(CurDisplay().FlagRow[2], 7);
+}
+
 TEST_F(FlagFileTest, FlagsWithoutEvents) {
   EventListRec& ev = CurEvents();
   ev.AlarmCount = ev.MessageCount = 0;

@@ -10,6 +10,7 @@
 #include "core/measload.h"
 #include "core/progress.h"
 #include "core/state.h"
+#include "core/workfiles.h"
 #include "platform/binfile.h"
 #include "recfixture.h"
 
@@ -213,6 +214,43 @@ TEST_F(MeasLoadTest, GeometryWorkedValues) {
     EXPECT_EQ(f.ZoomSteps, c.zoom);
     EXPECT_EQ(f.ZoomModeInit, c.ratio == 1 ? 0 : 1);
     EXPECT_EQ(f.LastTime, k2004 + c.records - 1);
+  }
+}
+
+// A file of digital inputs only: no channel table at all, an input with two
+// states per record and one with one state.
+TEST_F(MeasLoadTest, AFileOfDigitalInputsOnlyLoadsAndReadsBack) {
+  for (Encoding enc : {Encoding::Binary, Encoding::TextDi}) {
+    SCOPED_TRACE(static_cast<int>(enc));
+    core::ResetState();
+    messages.clear();
+    MeasDesc s = zvtest::SimpleDesc(0, 0, 2, 0, k2004);  // DI1 two states, DI2 one
+    ASSERT_EQ(s.dis[0].recKind, 0);
+    ASSERT_EQ(s.dis[1].recKind, 1);
+    for (int i = 0; i < 6; ++i) s.records.push_back({k2004 + i, {i & 1, (i >> 1) & 1, (i >> 2) & 1}});
+    ASSERT_EQ(FuncMeasFileOpen(Write(s, enc)), 0);
+    ASSERT_TRUE(messages.empty()) << messages[0].toStdString();
+    const FileRec& f = FileRecArr[1];
+    ASSERT_TRUE(f.InUse);
+    EXPECT_EQ(f.AnalogCount, 0);
+    EXPECT_EQ(f.DiCount, 2);
+    EXPECT_EQ(f.TotalChannels, 2);
+    EXPECT_EQ(f.RecCount, 6);
+    EXPECT_EQ(f.DiChannels[1].DiNo, 129);
+    EXPECT_EQ(f.Groups[1].Members[2], 130);
+    // The states come back from the work files, one record a column.
+    DisplayRec& d = DisplayRecArr[1];
+    d.ColWidth = 15;
+    d.ViewStart = f.FirstTime;
+    d.ViewEnd = f.LastTime;
+    subOplRangeRead(1500);
+    ASSERT_EQ(d.ColCount, 6);
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(d.PlotData(i + 1, 1), i & 1) << i;
+      EXPECT_EQ(d.PlotData(i + 1, 2), (i >> 1) & 1) << i;
+      EXPECT_EQ(d.PlotData(i + 1, 3), (i >> 2) & 1) << i;
+      EXPECT_EQ(d.PlotData(i + 1, 4), (i >> 2) & 1) << i;
+    }
   }
 }
 
