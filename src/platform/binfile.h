@@ -41,8 +41,9 @@ class BinFile {
 bool ReadWholeFile(const std::string& path, std::string& out);
 
 // Writes bytes to a temporary file in the same folder, then renames it over
-// path, so a failed write keeps the old file.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes);
+// path, so a failed write keeps the old file. The file keeps the permissions
+// of the one it replaces; a new file gets newFileMode (less the umask).
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, unsigned newFileMode = 0666);
 
 // Length of a file in bytes, -1 when it does not exist.
 std::int64_t FileLength(const std::string& path);

@@ -350,11 +350,12 @@ void FlexGrid::SetColWidth(int col, int twips) {
   UpdateHeaders();
 }
 
-void FlexGrid::AddItem(const QString& tabbedText, int row) {
+void FlexGrid::AddItem(const QString& tabbedText, int row) { AddRow(tabbedText.split('\t'), row); }
+
+void FlexGrid::AddRow(const QStringList& parts, int row) {
   int at = row < 0 ? Rows() : row;
   syncing_ = true;
   model_->InsertRow(at);
-  QStringList parts = tabbedText.split('\t');
   for (int c = 0; c < parts.size() && c < Cols(); ++c) model_->SetText(at, c, parts[c]);
   syncing_ = false;
   UpdateHeaders();

@@ -98,6 +98,9 @@ class FlexGrid : public QTableView {
 
   // Appends a row (at `row` when given) with the tab-separated texts.
   void AddItem(const QString& tabbedText, int row = -1);
+  // The same with the texts of the cells given one by one, so that no text
+  // (a TAB in it) can split the row.
+  void AddRow(const QStringList& cells, int row = -1);
   void RemoveItem(int row);
   // Empties every cell; the size stays.
   void Clear();

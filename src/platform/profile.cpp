@@ -1,14 +1,11 @@
 #include "platform/profile.h"
 
 #include <sys/stat.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
 #include <vector>
 
+#include "platform/binfile.h"
 #include "platform/codepage.h"
 
 namespace platform {
@@ -38,12 +35,7 @@ struct Lines {
   bool finalEol = true;
 };
 
-bool ReadLines(const std::string& path, Lines& out) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  std::stringstream ss;
-  ss << f.rdbuf();
-  std::string all = ss.str();
+void ParseLines(const std::string& all, Lines& out) {
   std::size_t first = all.find('\n');
   if (first != std::string::npos) out.eol = (first > 0 && all[first - 1] == '\r') ? "\r\n" : "\n";
   out.finalEol = all.empty() || all.back() == '\n';
@@ -56,6 +48,12 @@ bool ReadLines(const std::string& path, Lines& out) {
     if (nl == std::string::npos) break;
     start = nl + 1;
   }
+}
+
+bool ReadLines(const std::string& path, Lines& out) {
+  std::string all;
+  if (!ReadWholeFile(path, all)) return false;
+  ParseLines(all, out);
   return true;
 }
 
@@ -109,8 +107,14 @@ std::string GetProfileString(const std::string& section, const std::string& key,
 
 bool WriteProfileString(const std::string& section, const std::string& key,
                         const std::string& value, const std::string& path) {
+  // Only a file that is not there starts empty: one that is there but cannot
+  // be read whole (no permission, a folder, an I/O error) would be replaced
+  // by a file of one key, so the write fails and changes nothing.
   Lines f;
-  bool exists = ReadLines(path, f);
+  struct stat st {};
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT) return false;
+  if (exists && !ReadLines(path, f)) return false;
   std::string newLine = key + "=" + value;
 
   int sectionLine = -1, lastContent = -1, keyLine = -1;
@@ -150,32 +154,7 @@ bool WriteProfileString(const std::string& section, const std::string& key,
     if (i + 1 < f.lines.size() || f.finalEol || !exists) text += f.eol;
   }
 
-  mode_t mode = 0600;
-  struct stat st {};
-  if (exists && ::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
-  std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) return false;
-  ::fchmod(fd, mode);
-  const char* p = text.data();
-  std::size_t left = text.size();
-  bool ok = true;
-  while (left > 0) {
-    ssize_t w = ::write(fd, p, left);
-    if (w <= 0) {
-      ok = false;
-      break;
-    }
-    p += w;
-    left -= static_cast<std::size_t>(w);
-  }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  return WriteFileAtomically(path, text, 0600);
 }
 
 }  // namespace platform

@@ -100,13 +100,15 @@ void frmFileAdd::Command1_Click() {
   const QString name = Text1->text();
   const QString address = Text2->text();
   auto refuse = [](int id) { platform::MsgBox(core::UiText(id), platform::vbOKOnly); };
+  // A text the file cannot keep as it stands (a control character, or one
+  // that CP932 cannot hold) is asked for again, as an empty one is.
   if (mode == 1 || mode == 2) {
-    if (name.isEmpty()) return refuse(41056);
+    if (name.isEmpty() || !IsStorableEntry(name)) return refuse(41056);
     if (name.size() > kMaxNameChars) return refuse(41059);
   } else {
-    if (name.isEmpty()) return refuse(41057);
+    if (name.isEmpty() || !IsStorableEntry(name)) return refuse(41057);
     if (name.size() > kMaxNameChars) return refuse(41059);
-    if (address.isEmpty()) return refuse(41058);
+    if (address.isEmpty() || !IsStorableEntry(address)) return refuse(41058);
     if (address.size() > kMaxAddressChars) return refuse(41060);
   }
 
@@ -116,7 +118,7 @@ void frmFileAdd::Command1_Click() {
   switch (mode) {
     case 1: {
       int n = groups.Rows() - 1;
-      groups.AddItem(QString::number(n + 1) + QChar('\t') + name);
+      groups.AddRow({QString::number(n + 1), name});
       groups.SelectRow(n + 1);
       break;
     }
@@ -127,9 +129,9 @@ void frmFileAdd::Command1_Click() {
       if (!fileManager_) break;
       platform::FlexGrid& list = *fileManager_->MSFlexGrid1;
       int row = list.Rows();
-      list.AddItem(QString::number(row) + QChar('\t') + name);
+      list.AddRow({QString::number(row), name});
       list.SelectRow(row);
-      regs.AddItem(RegistrationKey(g, row - 1) + QChar('\t') + name + QChar('\t') + address);
+      regs.AddRow({RegistrationKey(g, row - 1), name, address});
       regs.SortNumericAscending(0);
       break;
     }

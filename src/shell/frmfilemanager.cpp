@@ -78,7 +78,7 @@ void frmFileManager::Form_Load() {
   platform::FlexGrid& regs = *manager_.MSFlexGrid3;
   int n = 0;
   for (int r = 0; r < regs.Rows(); ++r)
-    if (KeyGroup(regs.TextMatrix(r, 0)) == g) MSFlexGrid1->AddItem(QString::number(++n) + QChar('\t') + regs.TextMatrix(r, 1));
+    if (KeyGroup(regs.TextMatrix(r, 0)) == g) MSFlexGrid1->AddRow({QString::number(++n), regs.TextMatrix(r, 1)});
   MSFlexGrid1->SelectRow(1);
 
   // The registry was not read whole: it is shown, nothing is changed.

@@ -86,9 +86,9 @@ void frmGroupManager::Form_Load() {
   }
   ViewerFileContents contents = ParseViewerFile(bytes);
   for (std::size_t g = 0; g < contents.groups.size(); ++g)
-    MSFlexGrid1->AddItem(QString::number(g + 1) + QChar('\t') + contents.groups[g]);
+    MSFlexGrid1->AddRow({QString::number(g + 1), contents.groups[g]});
   for (const Registration& f : contents.files)
-    MSFlexGrid3->AddItem(f.key + QChar('\t') + f.name + QChar('\t') + f.address);
+    MSFlexGrid3->AddRow({f.key, f.name, f.address});
   MSFlexGrid1->SelectRow(1);
   readComplete_ = contents.complete;
   if (!readComplete_) {

@@ -60,6 +60,14 @@ void SetUpRegistryList(platform::FlexGrid& grid, const QString& nameHeader) {
 
 std::string ViewerFilePath() { return platform::AppFile("ViewerFile.txt"); }
 
+bool IsStorableEntry(const QString& text) {
+  for (QChar c : text) {
+    const QChar::Category k = c.category();
+    if (k == QChar::Other_Control || k == QChar::Separator_Line || k == QChar::Separator_Paragraph) return false;
+  }
+  return platform::FromCp932(platform::ToCp932(text)) == text;
+}
+
 QString RegistrationKey(int group, int index) {
   return QStringLiteral("%1%2").arg(group, 3, 10, QChar('0')).arg(index, 3, 10, QChar('0'));
 }

@@ -40,6 +40,11 @@ struct ViewerFileContents {
 
 std::string ViewerFilePath();
 
+// True when an entered text can be kept in the file as it stands: no control
+// character (a TAB or a line end would split its line or row) and nothing
+// that CP932 cannot hold (it would be saved as "?").
+bool IsStorableEntry(const QString& text);
+
 // The two-column list of both managers: number, then the given name header.
 void SetUpRegistryList(platform::FlexGrid& grid, const QString& nameHeader);
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "platform/profile.h"
 #include "support/testenv.h"
@@ -69,4 +73,61 @@ TEST_F(Profile, KeepsForeignLinesAndLineEnds) {
   zvtest::WriteFileBytes(path, "; note\n[A]\nX=1\n\n[B]\nY=2\n");
   ASSERT_TRUE(WriteProfileString("A", "Z", "3", path));
   EXPECT_EQ(zvtest::ReadFileBytes(path), "; note\n[A]\nX=1\nZ=3\n\n[B]\nY=2\n");
+}
+
+// An existing file that cannot be read whole is never replaced by a file of
+// one key: the write fails and changes nothing.
+TEST_F(Profile, AnUnreadableFileFailsTheWriteAndStaysAsItIs) {
+  const std::string before = "[FTP]\r\nPASSWORD=secret\r\n[PRINT]\r\nDLINE=3\r\n";
+  // A folder at the name, and a name under a plain file.
+  std::string folder = AppFile("folder.ini");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  EXPECT_FALSE(WriteProfileString("TREND", "DIRECTION", "Hori", folder));
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+  std::string plain = AppFile("plain.ini");
+  zvtest::WriteFileBytes(plain, before);
+  EXPECT_FALSE(WriteProfileString("TREND", "DIRECTION", "Hori", plain + "/x.ini"));
+  EXPECT_EQ(zvtest::ReadFileBytes(plain), before);
+  // No permission to read it, in a folder open to all. Root reads every file,
+  // so it checks as another user.
+  {
+    const std::string open = AppFile("open");
+    ASSERT_TRUE(std::filesystem::create_directory(open));
+    ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+    const std::string locked = open + "/locked.ini";
+    zvtest::WriteFileBytes(locked, before);
+    ASSERT_EQ(::chmod(locked.c_str(), 0200), 0);
+    const bool root = ::geteuid() == 0;
+    struct stat top {};
+    ASSERT_EQ(::stat(dir().c_str(), &top), 0);
+    ::chmod(dir().c_str(), 0711);  // the way to it open too
+    if (root) ::setfsuid(65534);
+    const bool written = WriteProfileString("TREND", "DIRECTION", "Hori", locked);
+    if (root) ::setfsuid(0);
+    ::chmod(dir().c_str(), top.st_mode & 07777);
+    EXPECT_FALSE(written);
+    ASSERT_EQ(::chmod(locked.c_str(), 0600), 0);
+    EXPECT_EQ(zvtest::ReadFileBytes(locked), before);
+  }
+  for (auto& e : std::filesystem::recursive_directory_iterator(dir()))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+// A link left at a temporary name is not written through, and the settings
+// file ends as a plain file of its own, owner-only when it was.
+TEST_F(Profile, ALinkAtTheTemporaryNameIsNotWrittenThrough) {
+  std::string path = AppFile("ZADIVUROD.INI");
+  std::string other = AppFile("other.txt");
+  zvtest::WriteFileBytes(other, "someone else's file\n");
+  zvtest::WriteFileBytes(path, "[PRINT]\r\nDLINE=3\r\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  for (const char* suffix : {".tmp", ".tmp~"}) std::filesystem::create_symlink(other, path + suffix);
+  ASSERT_TRUE(WriteProfileString("TREND", "DIRECTION", "Hori", path));
+  EXPECT_EQ(zvtest::ReadFileBytes(other), "someone else's file\n");
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path)));
+  EXPECT_EQ(zvtest::ReadFileBytes(path), "[PRINT]\r\nDLINE=3\r\n[TREND]\r\nDIRECTION=Hori\r\n");
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }

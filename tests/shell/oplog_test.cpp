@@ -1,6 +1,8 @@
 // The operation log keeps its last 10000 lines.
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "platform/clock.h"
@@ -60,6 +62,28 @@ TEST_F(ShellTest, LogIsCutToTheLast10000Lines) {
 TEST_F(ShellTest, FailingLogWriteReportsFalse) {
   std::filesystem::create_directory(AppFile("LogMsg.txt"));
   EXPECT_FALSE(shell::subWriteLog("x"));
+}
+
+// A full disk, as a file-size limit a few bytes past the log's end gives:
+// no half line is left, and the next line starts on a line of its own.
+TEST_F(ShellTest, ALogLineIsWrittenWholeOrNotAtAll) {
+  platform::SetNowForTest(platform::SecondsFromParts(2010, 11, 22, 13, 45, 7));
+  const std::string path = AppFile("LogMsg.txt");
+  const std::string before = NumberedLines(3);
+  ASSERT_TRUE(zvtest::WriteFileBytes(path, before));
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit tight = old;
+  tight.rlim_cur = before.size() + 10;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+  const bool written = shell::subWriteLog("a line longer than the room left");
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(zvtest::ReadFileBytes(path), before);
+  ASSERT_TRUE(shell::subWriteLog("next"));
+  EXPECT_EQ(zvtest::ReadFileBytes(path), before + "2010/11/22 13:45:07 next\r\n");
 }
 
 }  // namespace

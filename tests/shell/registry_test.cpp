@@ -343,6 +343,24 @@ TEST_F(RegistryTest, NewAndChangedGroupsAndTheLimitOf30) {
   EXPECT_EQ(gm.MSFlexGrid1->TextMatrix(2, 1), "Renamed");
 }
 
+// A TAB that reached the file some other way stays inside its cell: rows are
+// filled cell by cell, and closing writes the file back unchanged.
+TEST_F(RegistryTest, ATabInAStoredTextStaysInItsCell) {
+  const std::string before = "V,100\r\nG,a\tb\r\n" + FLine("n\tm", "/d/S1.FDT");
+  WriteRegistry(before);
+  {
+    frmGroupManager gm;
+    EXPECT_EQ(Column(*gm.MSFlexGrid1, 1, 1), (std::vector<std::string>{"a\tb"}));
+    EXPECT_EQ(Column(*gm.MSFlexGrid3, 1), (std::vector<std::string>{"n\tm"}));
+    EXPECT_EQ(Column(*gm.MSFlexGrid3, 2), (std::vector<std::string>{"/d/S1.FDT"}));
+    gm.MSFlexGrid1->SelectRow(1);
+    frmFileManager fm(gm);
+    EXPECT_EQ(Column(*fm.MSFlexGrid1, 1, 1), (std::vector<std::string>{"n\tm"}));
+    gm.reject();
+  }
+  EXPECT_EQ(Registry(), before);
+}
+
 // ---- Registration dialog: the checks ------------------------------------------
 
 TEST_F(RegistryTest, EntryLengthLimitsAndEmptyFields) {
@@ -359,6 +377,17 @@ TEST_F(RegistryTest, EntryLengthLimitsAndEmptyFields) {
       {3, "n", "", 41058},
       {3, "n", "/" + QString(127, 'a'), 41060},
       {3, j64, "/" + QString(126, 'a'), 0},
+      // Texts the file cannot keep: control characters, and characters CP932
+      // cannot hold; each field gives its own message.
+      {1, "a\tb", "", 41056},
+      {1, "a\r\nG,b", "", 41056},
+      {1, QStringLiteral("donn\u00e9es"), "", 41056},
+      {3, "n\tm", "/a", 41057},
+      {3, QStringLiteral("\u20ac"), "/a", 41057},
+      {3, "n", "/a\tb", 41058},
+      {3, "n", "/a\nF,x,/b", 41058},
+      {3, "n", QStringLiteral("/donn\u00e9es/S1.FDT"), 41058},
+      {3, QStringLiteral("測定\uff5e"), QStringLiteral("/データ/S1.FDT"), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode * 1000 + c.name.size() * 10 + c.message);
