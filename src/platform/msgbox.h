@@ -27,8 +27,11 @@ enum MsgButtons : int {
 // Answers.
 enum MsgResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
 
-// Shows a modal message box; the title defaults to the application's name.
+// Shows a modal message box; an empty title is the default title.
 MsgResult MsgBox(const QString& text, int buttons = vbOKOnly, const QString& title = QString());
+// The title of boxes shown without one (the program's own name, set at start;
+// until then the application's name).
+void SetMsgBoxDefaultTitle(const QString& title);
 
 // A test handler: receives text, buttons and title and returns the answer.
 using MsgBoxHandler = std::function<MsgResult(const QString&, int, const QString&)>;

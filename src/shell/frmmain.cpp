@@ -355,6 +355,7 @@ void frmMain::SetLamp(const QColor& c) {
 void frmMain::SetCaptions() {
   using core::UiText;
   setWindowTitle(UiText(10722));
+  platform::SetMsgBoxDefaultTitle(UiText(10722));
   const std::pair<QMenu*, int> menus[] = {
       {mnuFile, 10500}, {mnuComm, 10510}, {mnuEdit, 10512}, {mnuTime, 10521}, {mnuView, 10529},
       {mnuViewday, 10537}, {mnuViewTrend, 10559}, {mnuViewScale, 10562}, {mnuWindow, 10543}, {mnuHelp, 10553}};

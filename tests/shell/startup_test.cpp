@@ -1,5 +1,9 @@
 // Start-up: placement, the check of the retrieval settings, the state set.
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QLabel>
 #include <QMdiArea>
 #include <QScreen>
@@ -8,7 +12,9 @@
 #include "core/state.h"
 #include "core/uitext.h"
 #include "platform/codepage.h"
+#include "platform/msgbox.h"
 #include "platform/userstore.h"
+#include "shell/appmain.h"
 #include "shell/shell_fixture.h"
 
 namespace shelltest {
@@ -45,6 +51,36 @@ TEST_F(ShellTest, FirstStartWithNothingStored) {
   EXPECT_TRUE(f.mnuViewTrendHori->isChecked());
   EXPECT_TRUE(f.mnuView1Scale->isChecked());
   EXPECT_EQ(f.mdiArea()->subWindowList().size(), 0);
+}
+
+// Message boxes shown without a title carry the program's name, not the
+// executable's.
+TEST_F(ShellTest, MessageBoxesCarryTheProgramsTitle) {
+  Start();
+  QString title;
+  platform::SetMsgBoxHandler([&](const QString&, int, const QString& t) {
+    title = t;
+    return platform::vbOK;
+  });
+  platform::MsgBox(QStringLiteral("x"));
+  EXPECT_EQ(title, core::UiText(10722));
+  platform::MsgBox(QStringLiteral("x"), platform::vbOKOnly, QStringLiteral("own"));
+  EXPECT_EQ(title, QStringLiteral("own"));
+}
+
+// Qt's own buttons in Japanese when its translations are installed; without
+// them the program goes on in English.
+TEST_F(ShellTest, QtsOwnTextsAreJapaneseWhenInstalled) {
+  EXPECT_FALSE(shell::LoadQtTranslation(QString::fromStdString(dir())));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (!QFile::exists(folder + QStringLiteral("/qtbase_ja.qm"))) GTEST_SKIP() << "no Qt translations installed";
+  ASSERT_TRUE(shell::LoadQtTranslation());
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("キャンセル"));
+  for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+    QCoreApplication::removeTranslator(t);
+    delete t;
+  }
 }
 
 TEST_F(ShellTest, StoredPlacementIsUsedAndBadValuesTakeDefaults) {
