@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -181,13 +182,13 @@ inline int Pix(double twips) {
 // always one run; long steps along y are taken at once rather than pixel by
 // pixel.
 template <class Emit>
-void LineRuns(int a, int b, int c, int d, Emit&& out) {
+void LineRuns(int a, int b, int c, int d, int xlo, int xhi, Emit&& out) {
   if (a == c) {
     out(a, std::min(b, d), std::max(b, d));
     return;
   }
   if (b == d) {
-    for (int x = std::min(a, c); x <= std::max(a, c); ++x) out(x, b, b);
+    for (int x = std::max(std::min(a, c), xlo); x <= std::min(std::max(a, c), xhi); ++x) out(x, b, b);
     return;
   }
   const std::int64_t dx = std::abs(static_cast<std::int64_t>(c) - a), dy = -std::abs(static_cast<std::int64_t>(d) - b);
@@ -226,14 +227,28 @@ void LineRuns(int a, int b, int c, int d, Emit&& out) {
 // drawn after them. Their pixel runs are kept until something else is drawn
 // or the picture is looked at, and then each pixel is painted once, by the
 // last run that covers it.
+namespace {
+
+struct LineSeg {
+  int a, b, c, d;  // pixels
+  QRgb rgb;
+};
+struct ColumnRun {
+  int x, y0, y1;
+  QRgb rgb;
+};
+// The work of one band of columns.
+struct ColumnBand {
+  std::vector<ColumnRun> runs, sorted;
+  std::vector<std::uint32_t> start;
+  std::vector<int> next;  // per row: the next row not yet painted
+};
+
+}  // namespace
+
 struct RasterSurface::Pending {
-  struct Run {
-    int x, y0, y1;
-    QRgb rgb;
-  };
-  std::vector<Run> runs;
-  std::vector<std::uint32_t> start, order;  // runs by column
-  std::vector<int> next;                    // per row: the next row not yet painted
+  std::vector<LineSeg> segs;
+  std::vector<ColumnBand> parts;
 };
 
 RasterSurface::RasterSurface(double widthTwips, double heightTwips) : pending_(std::make_unique<Pending>()) {
@@ -291,7 +306,7 @@ QPainter& RasterSurface::Painter(Color c) {
 }
 
 void RasterSurface::DoClear(Color back) {
-  pending_->runs.clear();  // painted over anyway
+  pending_->segs.clear();  // painted over anyway
   EndPainting();
   image_.fill(ToQColor(back));
 }
@@ -299,31 +314,33 @@ void RasterSurface::DoClear(Color back) {
 bool RasterSurface::Direct() const { return DrawWidth <= 1 && DrawStyle == kDrawSolid; }
 
 void RasterSurface::AddLine(double x1, double y1, double x2, double y2, QRgb rgb) {
-  auto& runs = pending_->runs;
-  LineRuns(Pix(x1), Pix(y1), Pix(x2), Pix(y2), [&runs, rgb](int x, int a, int b) { runs.push_back({x, a, b, rgb}); });
+  pending_->segs.push_back({Pix(x1), Pix(y1), Pix(x2), Pix(y2), rgb});
 }
 
-void RasterSurface::Flush() const {
-  Pending& p = *pending_;
+namespace {
+
+// Paints the pending lines' pixels of columns x0 .. x1 - 1.
+void PaintColumns(const std::vector<LineSeg>& segs, ColumnBand& p, QImage& image,
+                  int x0, int x1) {
+  const int h = image.height();
+  p.runs.clear();
+  for (const auto& g : segs) {
+    if (std::max(g.a, g.c) < x0 || std::min(g.a, g.c) >= x1) continue;
+    LineRuns(g.a, g.b, g.c, g.d, x0, x1 - 1, [&p, &g, x0, x1, h](int x, int y0, int y1) {
+      if (x >= x0 && x < x1 && y1 >= 0 && y0 < h) p.runs.push_back({x, y0, y1, g.rgb});
+    });
+  }
   if (p.runs.empty()) return;
-  EndPainting();
-  const int w = image_.width(), h = image_.height();
   // Runs by column, in drawing order within a column.
+  const int w = x1 - x0;
   p.start.assign(static_cast<std::size_t>(w) + 1, 0);
-  for (const auto& r : p.runs) {
-    if (r.x >= 0 && r.x < w && r.y1 >= 0 && r.y0 < h) ++p.start[r.x + 1];
-  }
+  for (const auto& r : p.runs) ++p.start[r.x - x0 + 1];
   for (int x = 0; x < w; ++x) p.start[x + 1] += p.start[x];
-  p.order.resize(p.start[w]);
-  {
-    std::vector<std::uint32_t> fill(p.start.begin(), p.start.end() - 1);
-    for (std::uint32_t i = 0; i < p.runs.size(); ++i) {
-      const auto& r = p.runs[i];
-      if (r.x >= 0 && r.x < w && r.y1 >= 0 && r.y0 < h) p.order[fill[r.x]++] = i;
-    }
-  }
-  QRgb* bits = reinterpret_cast<QRgb*>(image_.bits());
-  const std::ptrdiff_t stride = image_.bytesPerLine() / 4;
+  p.sorted.resize(p.runs.size());
+  for (const auto& r : p.runs) p.sorted[p.start[r.x - x0]++] = r;
+  // start[x] is now the end of column x's runs.
+  QRgb* bits = reinterpret_cast<QRgb*>(image.bits());
+  const std::ptrdiff_t stride = image.bytesPerLine() / 4;
   p.next.resize(static_cast<std::size_t>(h) + 1);
   int* next = p.next.data();
   auto find = [next](int y) {
@@ -333,25 +350,48 @@ void RasterSurface::Flush() const {
     }
     return y;
   };
+  std::uint32_t first = 0;
   for (int x = 0; x < w; ++x) {
-    const std::uint32_t first = p.start[x], last = p.start[x + 1];
+    const std::uint32_t last = p.start[x];
     if (first == last) continue;
     for (int y = 0; y <= h; ++y) next[y] = y;
     int left = h;  // rows not yet painted
+    QRgb* col = bits + x0 + x;
     // The last run drawn wins: walk back from it and paint only what no
     // later run has painted.
     for (std::uint32_t i = last; i-- > first && left > 0;) {
-      const auto& r = p.runs[p.order[i]];
+      const auto& r = p.sorted[i];
       const int y1 = std::min(r.y1, h - 1);
-      QRgb* col = bits + x;
       for (int y = find(std::max(r.y0, 0)); y <= y1; y = find(y + 1)) {
         col[y * stride] = r.rgb;
         next[y] = y + 1;
         --left;
       }
     }
+    first = last;
   }
-  p.runs.clear();
+}
+
+}  // namespace
+
+void RasterSurface::Flush() const {
+  Pending& p = *pending_;
+  if (p.segs.empty()) return;
+  EndPainting();
+  const int w = image_.width();
+  image_.bits();  // detach before the bands are painted side by side
+  // Large batches are painted in bands of columns side by side; a pixel
+  // belongs to one band, so the picture does not depend on the number of
+  // bands.
+  int bands = 1;
+  if (p.segs.size() >= 4096 && w >= 512) bands = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, 4);
+  p.parts.resize(static_cast<std::size_t>(bands));
+  std::vector<std::thread> helpers;
+  for (int i = 1; i < bands; ++i)
+    helpers.emplace_back([&p, this, i, w, bands] { PaintColumns(p.segs, p.parts[i], image_, w * i / bands, w * (i + 1) / bands); });
+  PaintColumns(p.segs, p.parts[0], image_, 0, w / bands);
+  for (std::thread& t : helpers) t.join();
+  p.segs.clear();
 }
 
 void RasterSurface::DoLines(const QLineF* segments, std::size_t n, Color c) {

@@ -121,4 +121,39 @@ TEST_F(RasterLinesTest, LaterPensCoverEarlierOnesAsWhenPaintedInOrder) {
   ExpectSame("bands and joins over a box");
 }
 
+// A batch wide and large enough to be painted in bands of columns side by
+// side: lines that cross the bands' borders, horizontal ones over the whole
+// width included.
+TEST(RasterLinesWide, BandsOfColumnsPaintAsOneWould) {
+  constexpr int w = 1500, h = 200;
+  RasterSurface s(w * 15.0, h * 15.0);
+  s.BackColor = 0xFFFFFF;
+  s.Cls();
+  QImage ref(w, h, QImage::Format_RGB32);
+  ref.fill(QColor(255, 255, 255));
+  std::mt19937 rng(9);
+  for (int pen = 0; pen < 8; ++pen) {
+    const Color c = static_cast<Color>(rng() & 0xFFFFFF);
+    std::vector<QLineF> bands;
+    std::vector<QPointF> joins;
+    for (int col = 0; col < w; ++col) {
+      const double lo = rng() % (h * 15), hi = lo + rng() % 1500;
+      bands.emplace_back(col * 15.0, lo, col * 15.0, hi);
+      joins.emplace_back(col * 15.0, (lo + hi) / 2);
+    }
+    // Long lines across the borders between bands.
+    bands.emplace_back(0, pen * 300.0, w * 15.0 - 1, pen * 300.0 + 7);
+    bands.emplace_back(100, pen * 200.0 + 50, w * 15.0 - 100, pen * 200.0 + 50);
+    joins.emplace_back(w * 15.0 - 10, 5.0);
+    s.Lines(bands, c);
+    s.Polyline(joins, c);
+    for (const QLineF& l : bands) PlainLine(ref, PixOf(l.x1()), PixOf(l.y1()), PixOf(l.x2()), PixOf(l.y2()), c);
+    for (std::size_t i = 1; i < joins.size(); ++i)
+      PlainLine(ref, PixOf(joins[i - 1].x()), PixOf(joins[i - 1].y()), PixOf(joins[i].x()), PixOf(joins[i].y()), c);
+  }
+  const QImage& img = s.Image();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) ASSERT_EQ(img.pixel(x, y), ref.pixel(x, y)) << "pixel " << x << "," << y;
+}
+
 }  // namespace
