@@ -1,39 +1,107 @@
 // A full redraw of group 9 (72 pens: 64 analog channels, 8 digital inputs) on
-// a horizontal trend window with a 1920-pixel plot, three scale panels,
-// events and both cursors, into raster surfaces.
+// a horizontal trend window with three scale panels, events and both
+// cursors, into raster surfaces: TrendRedrawAll, which reads the visible
+// window from the work files and draws every layer.
 //
-// The point buffer is what the range read leaves: 1920 columns whatever the
-// file's length, each holding the minimum and maximum of the records it
-// covers. It is filled directly for a file of 10^4 records (about five records
-// a column: narrow bands) and of 10^7 (about 5200 a column: wide bands).
+// The work files are real: a measurement file is written and its work files
+// built, then the whole file is shown. Two files of each length: one whose
+// values move within every plot column (a sawtooth over the whole scale, so
+// every pen draws a band the full height of its scale in every column) and
+// one that moves slowly (narrow bands). Plots of 1920 and 3840 pixels.
 //
 // Baseline: the same strokes and joins drawn with one QPainter straight into
-// an image of the plot's size, the least any renderer must pay for the pixels.
+// an image of the plot's size.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <random>
 
+#include "core/oplfixture.h"
 #include "core/state.h"
+#include "core/workfiles.h"
 #include "fixture.h"
+#include "platform/appdir.h"
+#include "platform/binfile.h"
 #include "trend/render.h"
 
 namespace {
 
-constexpr int kPlotPixels = 1920;
+namespace fs = std::filesystem;
+
 constexpr int kAnalog = 64, kDigital = 8;
+constexpr std::int32_t kStart = 1'700'000'000;
+std::string g_dir;
 
 struct Scene {
   std::unique_ptr<trend::TrendWindow> window;
 };
 
-// Builds the slot, the window and the point buffer for a file of `records`.
-Scene Build(std::int64_t records) {
+// Writes the measurement file of `records` and builds its work files into
+// slot 1; kept while the same file is asked for again.
+void MakeWorkFiles(std::int64_t records, bool moving) {
+  static std::int64_t haveRecords = 0;
+  static bool haveMoving = false;
+  static std::vector<std::int32_t> levelPoints;
+  static std::int16_t levels = 0;
+  if (haveRecords != records || haveMoving != moving) {
+    const std::string work = g_dir + "/work";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    platform::SetAppPathForTest(work);
+    const std::string file = g_dir + "/S0001.FDT";
+    zvtest::FixLayout layout;
+    for (int i = 0; i < kAnalog; ++i) layout.analog.push_back({i % 2 == 0, 0});
+    for (int i = 0; i < kDigital; ++i) layout.di.push_back({i + 1, true});
+    layout.firstTime = kStart;
+    const double perColumn = static_cast<double>(records) / 1920;
+    const bool ok = zvtest::WriteMeasFile(file, layout, records, [&](std::int64_t r, std::int16_t* o) {
+      int k = 0;
+      for (int i = 0; i < kAnalog; ++i) {
+        int v;
+        if (moving) {
+          v = static_cast<int>((r + i) % 4) * 333;  // 0 .. 999 within any four records
+        } else {
+          const double t = static_cast<double>(r) / records;
+          v = static_cast<int>(500 + 350 * std::sin(2 * M_PI * (t * (1 + i % 7) + i * 0.05)));
+        }
+        o[k++] = static_cast<std::int16_t>(v);
+        if (layout.analog[i].pair) o[k++] = static_cast<std::int16_t>(v + (moving ? 1 : 3));
+      }
+      for (int i = 0; i < kDigital; ++i) {
+        const int on = static_cast<int>(static_cast<double>(r) / perColumn / (40 + i)) % 2;
+        o[k++] = static_cast<std::int16_t>(on);
+        o[k++] = static_cast<std::int16_t>(moving ? 1 - on : on);
+      }
+    });
+    if (!ok) {
+      std::fprintf(stderr, "cannot write %s\n", file.c_str());
+      std::exit(1);
+    }
+    zvtest::SetupSlot(1, layout, file, records);
+    {
+      platform::BinFile f(file, platform::BinFile::Read);
+      core::ReadOk = true;
+      core::subOplBuildBin(f);
+    }
+    fs::remove(file);  // the work files are all the redraw reads
+    if (!core::ReadOk) {
+      std::fprintf(stderr, "work-file build failed\n");
+      std::exit(1);
+    }
+    levelPoints = core::CurFile().LevelPoints;
+    levels = core::CurFile().DecimLevels;
+    haveRecords = records;
+    haveMoving = moving;
+  }
+  // The channel tables of the trend fixture over the work files' geometry.
   core::ResetState();
+  platform::SetAppPathForTest(g_dir + "/work");
   trendtest::FillDivTable();
   core::ScalesSetting = 3;
   core::TrendHorizontal = true;
@@ -50,42 +118,30 @@ Scene Build(std::int64_t records) {
   }
   std::vector<trendtest::Digital> digital;
   for (int i = 1; i <= kDigital; ++i) digital.push_back({i, "DI" + std::to_string(i), (i % 14) + 1, 0, 1});
-  const std::int32_t start = 1'700'000'000;
-  const std::int32_t period = 1;
-  trendtest::MakeFile(analog, digital, {{1, 2, 3}}, start, static_cast<std::int32_t>(start + records - 1), period);
-  core::CurDisplay().GroupNo = 9;
+  trendtest::MakeFile(analog, digital, {{1, 2, 3}}, kStart, static_cast<std::int32_t>(kStart + records - 1), 1);
+  core::CurFile().LevelPoints = levelPoints;
+  core::CurFile().DecimLevels = levels;
+}
 
+Scene Build(std::int64_t records, bool moving, int pixels) {
+  MakeWorkFiles(records, moving);
+  core::CurDisplay().GroupNo = 9;
   Scene s;
-  s.window = trendtest::MakeWindow(true, platform::MemoryControls::Kind::Raster, kPlotPixels * 15.0 + 30);
+  s.window = trendtest::MakeWindow(true, platform::MemoryControls::Kind::Raster, pixels * 15.0 + 30);
   auto& d = core::CurDisplay();
   d.TrendForm = s.window.get();
+  d.ColWidth = 15;
   trendtest::BuildGroups(true);
   trendtest::SetPanels(*s.window);
-  d.ViewStart = start;
-  d.ViewEnd = static_cast<std::int32_t>(start + records - 1);
-
-  // Columns as the range read leaves them for a window of the whole file.
-  const std::int32_t c = kPlotPixels;
-  const double perColumn = static_cast<double>(records) / c;
-  std::mt19937 rng(7);
-  std::uniform_real_distribution<double> u(0, 1);
-  trendtest::FillPlot(c, c, (c - 1) * 15, [&](int col, int pos) {
-    if (pos > kAnalog) {
-      int on = (col / (40 + pos)) % 2;
-      return std::make_pair(on, on);
-    }
-    double t = static_cast<double>(col) / c;
-    double mid = 500 + 350 * std::sin(2 * M_PI * (t * (1 + pos % 7) + pos * 0.05));
-    double band = std::min(300.0, 2.0 * std::sqrt(perColumn)) * (0.5 + u(rng));
-    return std::make_pair(static_cast<int>(mid - band), static_cast<int>(mid + band));
-  });
+  d.ViewStart = kStart;
+  d.ViewEnd = static_cast<std::int32_t>(kStart + records - 1);
 
   auto& ev = core::CurEvents();
   ev.Alarms.assign(21, core::AlarmRec{});
   ev.AlarmCount = 20;
   for (int i = 1; i <= 20; ++i) {
     auto& a = ev.Alarms[i];
-    a.EvTime = static_cast<std::int32_t>(start + records * i / 21);
+    a.EvTime = static_cast<std::int32_t>(kStart + records * i / 21);
     a.ChNo = static_cast<std::int16_t>(i);
     a.AlarmNo = 1;
     a.Action = 1;
@@ -94,48 +150,33 @@ Scene Build(std::int64_t records) {
     a.Row = static_cast<std::int16_t>(i % 10 + 1);
   }
   d.Cursor1Set = d.Cursor2Set = true;
-  d.Cursor1Time = static_cast<std::int32_t>(start + records / 3);
-  d.Cursor2Time = static_cast<std::int32_t>(start + records * 2 / 3);
+  d.Cursor1Time = static_cast<std::int32_t>(kStart + records / 3);
+  d.Cursor2Time = static_cast<std::int32_t>(kStart + records * 2 / 3);
   return s;
 }
 
-// What TrendRedrawAll does once the point buffer is read: hide and clear the
-// surfaces, draw every layer, show them again.
-void Redraw(trend::TrendWindow& w) {
-  auto& d = core::CurDisplay();
-  d.Drawing = true;
-  w.Picture1->SetVisible(false);
-  w.Picture2->SetVisible(false);
-  w.Picture1->Cls();
-  w.Picture2->Cls();
-  for (int i = 0; i < core::ScalesSetting; ++i) {
-    w.Picture3[i]->SetVisible(false);
-    w.Picture3[i]->Cls();
-  }
-  trend::TrendDraw(1, 3);
-  w.Picture1->SetVisible(true);
-  w.Picture2->SetVisible(true);
-  for (int i = 0; i < d.DispGroups[d.GroupNo].ScaleCount; ++i) w.Picture3[i]->SetVisible(true);
-  d.Drawing = false;
-}
-
 void BM_TrendRedrawGroup9(benchmark::State& state) {
-  Scene s = Build(state.range(0));
+  const std::int64_t records = state.range(0);
+  const bool moving = state.range(1) != 0;
+  const int pixels = static_cast<int>(state.range(2));
+  Scene s = Build(records, moving, pixels);
   for (auto _ : state) {
-    Redraw(*s.window);
+    trend::TrendRedrawAll();
     // The image as a widget would paint it.
     benchmark::DoNotOptimize(static_cast<platform::RasterSurface&>(s.window->Picture1->g()).Image().constBits());
   }
   state.counters["pens"] = kAnalog + kDigital;
+  state.counters["cols"] = core::CurDisplay().ColCount;
   core::CurDisplay().TrendForm = nullptr;
 }
-BENCHMARK(BM_TrendRedrawGroup9)->Arg(10'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
 void BM_BaselineRawPainter(benchmark::State& state) {
-  Scene s = Build(state.range(0));
+  const int pixels = static_cast<int>(state.range(2));
+  Scene s = Build(state.range(0), state.range(1) != 0, pixels);
+  trend::TrendRedrawAll();  // the range read
   const auto& d = core::CurDisplay();
   const int h = static_cast<int>(s.window->Picture1->ScaleHeight() / 15);
-  QImage img(kPlotPixels, h, QImage::Format_RGB32);
+  QImage img(pixels, h, QImage::Format_RGB32);
   std::vector<QLineF> strokes;
   std::vector<QPointF> joins;
   for (auto _ : state) {
@@ -159,16 +200,40 @@ void BM_BaselineRawPainter(benchmark::State& state) {
   }
   core::CurDisplay().TrendForm = nullptr;
 }
-BENCHMARK(BM_BaselineRawPainter)->Arg(10'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+
+void Register() {
+  for (std::int64_t records : {10'000, 10'000'000}) {
+    for (int moving : {1, 0}) {
+      for (int pixels : {1920, 3840}) {
+        using Fn = void (*)(benchmark::State&);
+        const std::pair<const char*, Fn> runs[] = {{"Redraw", BM_TrendRedrawGroup9},
+                                                   {"BaselineRawPainter", BM_BaselineRawPainter}};
+        for (const auto& [name, fn] : runs) {
+          benchmark::RegisterBenchmark(name, fn)
+              ->Args({records, moving, pixels})
+              ->ArgNames({"records", "moving", "px"})
+              ->Unit(benchmark::kMillisecond);
+        }
+      }
+    }
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
+  const char* base = std::getenv("ZV_BENCH_TMP");
+  std::string tmpl = std::string(base && *base ? base : fs::temp_directory_path().string()) + "/zvtrend.XXXXXX";
+  if (!mkdtemp(tmpl.data())) return 1;
+  g_dir = tmpl;
+  Register();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  std::error_code ec;
+  fs::remove_all(g_dir, ec);
   return 0;
 }

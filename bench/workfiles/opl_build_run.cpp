@@ -1,40 +1,61 @@
-// One run of the work-file build, or of its baseline, as a process of its own
-// so that its time and peak memory are those of the whole process.
+// One run of the whole load of a measurement file, or of its baseline, as a
+// process of its own so that its time and peak memory are those of the whole
+// process.
 //
-//   opl_build_run build    <file> <channels> <text 0|1> <records> <work folder>
+//   opl_build_run load     <file> <work folder>
 //   opl_build_run baseline <file> <output bytes> <output file>
 //
-// The baseline reads the whole file in large blocks and writes the given
-// number of bytes, as much as the build's work files hold.
+// The load is FuncMeasFileOpen: header, channel tables, event and flag files,
+// the work files. The baseline reads the measurement file once in large
+// blocks and writes the given number of bytes, as much as the load's work
+// files hold. When ZV_PEAK_OUT names a file, the process writes its own peak
+// resident memory (kB) there before it ends.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
-#include "benchlayout.h"
+#include "core/measload.h"
 #include "core/state.h"
-#include "core/workfiles.h"
 #include "platform/appdir.h"
-#include "platform/binfile.h"
+#include "platform/msgbox.h"
 
 namespace {
 
-int Build(const std::string& file, int channels, bool text, std::int64_t records, const std::string& folder) {
-  platform::SetAppPathForTest(folder);
-  if (const char* t = std::getenv("ZV_BUILD_THREADS")) core::SetOplBuildThreadsForTest(std::atoi(t));
-  zvtest::SetupSlot(1, zvbench::BenchLayout(channels, text), file, records);
-  platform::BinFile f(file, platform::BinFile::Read);
-  if (!f.IsOpen()) return 2;
-  core::ReadOk = true;
-  if (text) {
-    core::subOplBuildText(f);
-  } else {
-    core::subOplBuildBin(f);
+// VmHWM of this process alone, in kB.
+long PeakKb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
   }
-  return core::ReadOk ? 0 : 1;
+  return -1;
+}
+
+int Done(int code) {
+  if (const char* out = std::getenv("ZV_PEAK_OUT")) {
+    if (std::FILE* f = std::fopen(out, "w")) {
+      std::fprintf(f, "%ld\n", PeakKb());
+      std::fclose(f);
+    }
+  }
+  return code;
+}
+
+int Load(const std::string& file, const std::string& folder) {
+  platform::SetAppPathForTest(folder);
+  platform::SetMsgBoxHandler([](const QString& text, int, const QString&) {
+    std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
+    return platform::vbOK;
+  });
+  core::ResetState();
+  core::CurFileNo = 1;
+  if (core::FuncMeasFileOpen(file) != 0) return 1;
+  return core::FileRecArr[1].InUse ? 0 : 1;
 }
 
 bool WriteAll(int fd, const char* p, std::size_t n) {
@@ -79,9 +100,8 @@ int Baseline(const std::string& file, std::int64_t outBytes, const std::string& 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 7 && std::string(argv[1]) == "build")
-    return Build(argv[2], std::atoi(argv[3]), std::atoi(argv[4]) != 0, std::atoll(argv[5]), argv[6]);
-  if (argc == 5 && std::string(argv[1]) == "baseline") return Baseline(argv[2], std::atoll(argv[3]), argv[4]);
-  std::fprintf(stderr, "usage: opl_build_run build|baseline ...\n");
+  if (argc == 4 && std::string(argv[1]) == "load") return Done(Load(argv[2], argv[3]));
+  if (argc == 5 && std::string(argv[1]) == "baseline") return Done(Baseline(argv[2], std::atoll(argv[3]), argv[4]));
+  std::fprintf(stderr, "usage: opl_build_run load|baseline ...\n");
   return 64;
 }
