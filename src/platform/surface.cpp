@@ -233,15 +233,10 @@ struct LineSeg {
   int a, b, c, d;  // pixels
   QRgb rgb;
 };
-struct ColumnRun {
-  int x, y0, y1;
-  QRgb rgb;
-};
 // The work of one band of columns.
 struct ColumnBand {
-  std::vector<ColumnRun> runs, sorted;
-  std::vector<std::uint32_t> start;
-  std::vector<int> next;  // per row: the next row not yet painted
+  std::vector<int> next;  // per column and row: the next row not yet painted
+  std::vector<int> left;  // per column: rows not yet painted, -1 before the first
 };
 
 }  // namespace
@@ -319,56 +314,45 @@ void RasterSurface::AddLine(double x1, double y1, double x2, double y2, QRgb rgb
 
 namespace {
 
-// Paints the pending lines' pixels of columns x0 .. x1 - 1.
-void PaintColumns(const std::vector<LineSeg>& segs, ColumnBand& p, QImage& image,
-                  int x0, int x1) {
-  const int h = image.height();
-  p.runs.clear();
-  for (const auto& g : segs) {
-    if (std::max(g.a, g.c) < x0 || std::min(g.a, g.c) >= x1) continue;
-    LineRuns(g.a, g.b, g.c, g.d, x0, x1 - 1, [&p, &g, x0, x1, h](int x, int y0, int y1) {
-      if (x >= x0 && x < x1 && y1 >= 0 && y0 < h) p.runs.push_back({x, y0, y1, g.rgb});
-    });
-  }
-  if (p.runs.empty()) return;
-  // Runs by column, in drawing order within a column.
-  const int w = x1 - x0;
-  p.start.assign(static_cast<std::size_t>(w) + 1, 0);
-  for (const auto& r : p.runs) ++p.start[r.x - x0 + 1];
-  for (int x = 0; x < w; ++x) p.start[x + 1] += p.start[x];
-  p.sorted.resize(p.runs.size());
-  for (const auto& r : p.runs) p.sorted[p.start[r.x - x0]++] = r;
-  // start[x] is now the end of column x's runs.
+// Paints the pending lines' pixels of columns x0 .. x1 - 1. The last line
+// drawn wins: the lines are walked back from it, and each pixel is painted
+// by the first line that reaches it, never again.
+void PaintColumns(const std::vector<LineSeg>& segs, ColumnBand& p, QImage& image, int x0, int x1) {
+  const int h = image.height(), w = x1 - x0;
+  if (w <= 0 || h <= 0) return;
+  const std::size_t rows = static_cast<std::size_t>(h) + 1;
+  if (p.next.size() < static_cast<std::size_t>(w) * rows) p.next.resize(static_cast<std::size_t>(w) * rows);
+  p.left.assign(static_cast<std::size_t>(w), -1);
   QRgb* bits = reinterpret_cast<QRgb*>(image.bits());
   const std::ptrdiff_t stride = image.bytesPerLine() / 4;
-  p.next.resize(static_cast<std::size_t>(h) + 1);
-  int* next = p.next.data();
-  auto find = [next](int y) {
-    while (next[y] != y) {
-      next[y] = next[next[y]];
-      y = next[y];
-    }
-    return y;
-  };
-  std::uint32_t first = 0;
-  for (int x = 0; x < w; ++x) {
-    const std::uint32_t last = p.start[x];
-    if (first == last) continue;
-    for (int y = 0; y <= h; ++y) next[y] = y;
-    int left = h;  // rows not yet painted
-    QRgb* col = bits + x0 + x;
-    // The last run drawn wins: walk back from it and paint only what no
-    // later run has painted.
-    for (std::uint32_t i = last; i-- > first && left > 0;) {
-      const auto& r = p.sorted[i];
-      const int y1 = std::min(r.y1, h - 1);
-      for (int y = find(std::max(r.y0, 0)); y <= y1; y = find(y + 1)) {
-        col[y * stride] = r.rgb;
+  for (std::size_t i = segs.size(); i-- > 0;) {
+    const LineSeg& g = segs[i];
+    if (std::max(g.a, g.c) < x0 || std::min(g.a, g.c) >= x1) continue;
+    LineRuns(g.a, g.b, g.c, g.d, x0, x1 - 1, [&](int x, int y0, int y1) {
+      if (x < x0 || x >= x1 || y1 < 0 || y0 >= h) return;
+      const int c = x - x0;
+      int& left = p.left[c];
+      int* next = p.next.data() + c * rows;
+      if (left < 0) {
+        for (int y = 0; y <= h; ++y) next[y] = y;
+        left = h;
+      }
+      if (left == 0) return;
+      auto find = [next](int y) {
+        while (next[y] != y) {
+          next[y] = next[next[y]];
+          y = next[y];
+        }
+        return y;
+      };
+      QRgb* col = bits + x;
+      y1 = std::min(y1, h - 1);
+      for (int y = find(std::max(y0, 0)); y <= y1; y = find(y + 1)) {
+        col[y * stride] = g.rgb;
         next[y] = y + 1;
         --left;
       }
-    }
-    first = last;
+    });
   }
 }
 
