@@ -308,9 +308,6 @@ void RasterSurface::DoClear(Color back) {
 
 bool RasterSurface::Direct() const { return DrawWidth <= 1 && DrawStyle == kDrawSolid; }
 
-void RasterSurface::AddLine(double x1, double y1, double x2, double y2, QRgb rgb) {
-  pending_->segs.push_back({Pix(x1), Pix(y1), Pix(x2), Pix(y2), rgb});
-}
 
 namespace {
 
@@ -381,7 +378,11 @@ void RasterSurface::Flush() const {
 void RasterSurface::DoLines(const QLineF* segments, std::size_t n, Color c) {
   if (Direct()) {
     const QRgb rgb = ToQColor(c).rgb();
-    for (std::size_t i = 0; i < n; ++i) AddLine(segments[i].x1(), segments[i].y1(), segments[i].x2(), segments[i].y2(), rgb);
+    auto& segs = pending_->segs;
+    for (std::size_t i = 0; i < n; ++i) {
+      const QLineF& l = segments[i];
+      segs.push_back({Pix(l.x1()), Pix(l.y1()), Pix(l.x2()), Pix(l.y2()), rgb});
+    }
     return;
   }
   QPainter& p = Painter(c);
@@ -394,7 +395,14 @@ void RasterSurface::DoLines(const QLineF* segments, std::size_t n, Color c) {
 void RasterSurface::DoPolyline(const QPointF* points, std::size_t n, Color c) {
   if (Direct()) {
     const QRgb rgb = ToQColor(c).rgb();
-    for (std::size_t i = 1; i < n; ++i) AddLine(points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y(), rgb);
+    auto& segs = pending_->segs;
+    int a = Pix(points[0].x()), b = Pix(points[0].y());
+    for (std::size_t i = 1; i < n; ++i) {
+      const int x = Pix(points[i].x()), y = Pix(points[i].y());
+      segs.push_back({a, b, x, y, rgb});
+      a = x;
+      b = y;
+    }
     return;
   }
   QPainter& p = Painter(c);

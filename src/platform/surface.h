@@ -140,7 +140,6 @@ class RasterSurface : public Surface {
   bool Direct() const;
   // Thin solid lines wait as pixel runs until Flush paints them.
   struct Pending;
-  void AddLine(double x1, double y1, double x2, double y2, QRgb rgb);
   void Flush() const;
   std::unique_ptr<Pending> pending_;
   mutable QImage image_;
