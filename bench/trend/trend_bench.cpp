@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -212,6 +213,8 @@ void Register() {
           benchmark::RegisterBenchmark(name, fn)
               ->Args({records, moving, pixels})
               ->ArgNames({"records", "moving", "px"})
+              ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+              ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
               ->Unit(benchmark::kMillisecond);
         }
       }
