@@ -28,10 +28,9 @@ bool WorkFilesPresent(int slot, int levels) {
   return true;
 }
 
-// Records first..last (0-based, both inside the file) of one period into
-// row `row`: the extremes, sum and count from the statistics, the start value
-// and the times of the extremes from the level-1 points, read in chunks.
-bool FillRow(int row, std::int64_t first, std::int64_t last) {
+// The extremes, sum and count of records first..last (0-based, inside the
+// file) into row `row`, from the statistics of the work files.
+bool StatsInto(int row, std::int64_t first, std::int64_t last) {
   const core::FileRec& f = core::CurFile();
   const int tc = f.TotalChannels;
   const std::int64_t sp = core::SamplePeriod[core::CurFileNo];
@@ -45,6 +44,16 @@ bool FillRow(int row, std::int64_t first, std::int64_t last) {
     r.Count = core::StatCount[c];
     r.Sum = core::StatSum[c];
   }
+  return true;
+}
+
+// One period: its statistics, then the start value and the times of the
+// extremes from the level-1 points, read in chunks.
+bool FillRow(int row, std::int64_t first, std::int64_t last) {
+  if (!StatsInto(row, first, last)) return false;
+  const core::FileRec& f = core::CurFile();
+  const int tc = f.TotalChannels;
+  const std::int64_t sp = core::SamplePeriod[core::CurFileNo];
   std::vector<std::int16_t> pts;
   const std::int64_t chunk = ChunkPoints(tc);
   int open = 2 * tc;  // extremes whose time is still to find
@@ -71,18 +80,11 @@ bool FillRow(int row, std::int64_t first, std::int64_t last) {
 // first point of the range is the first point of its first row with records,
 // and the first point holding an extreme of the range lies in the first row
 // whose own extreme equals it.
-void FillWholeRow(int P, std::int64_t first, std::int64_t last) {
-  const core::FileRec& f = core::CurFile();
-  const int tc = f.TotalChannels;
-  const std::int64_t sp = core::SamplePeriod[core::CurFileNo];
-  core::subStatRead(static_cast<std::int32_t>(f.FirstTime + first * sp),
-                    static_cast<std::int32_t>(f.FirstTime + last * sp));
+bool FillWholeRow(int P, std::int64_t first, std::int64_t last) {
+  if (!StatsInto(P, first, last)) return false;
+  const int tc = core::CurFile().TotalChannels;
   for (int c = 1; c <= tc; ++c) {
     ReportCellRec& w = ReportCells(P, c);
-    w.MaxValue = core::StatResult(c, 2);
-    w.MinValue = core::StatResult(c, 1);
-    w.Count = core::StatCount[c];
-    w.Sum = core::StatSum[c];
     bool firstSet = false;
     for (int p = 0; p < P; ++p) {
       const ReportCellRec& r = ReportCells(p, c);
@@ -92,6 +94,7 @@ void FillWholeRow(int P, std::int64_t first, std::int64_t last) {
       if (w.MinTime == 0 && r.MinValue == w.MinValue) w.MinTime = r.MinTime;
     }
   }
+  return true;
 }
 
 }  // namespace
@@ -153,7 +156,10 @@ bool FuncMakeReportData(int kind) {
     if (rangeFirst < 0) rangeFirst = a;
     rangeLast = b;
   }
-  if (rangeFirst >= 0) FillWholeRow(P, rangeFirst, rangeLast);
+  if (rangeFirst >= 0 && !FillWholeRow(P, rangeFirst, rangeLast)) {
+    ReportCells.Erase();
+    return false;
+  }
   return true;
 }
 
