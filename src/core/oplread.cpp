@@ -108,6 +108,15 @@ void subOplRangeRead(std::int32_t plotLength) {
   }
 }
 
+bool OplReadPoints(std::int32_t level, std::int64_t from, std::int64_t count, std::vector<std::int16_t>& out) {
+  const int tc = CurFile().TotalChannels;
+  out.clear();
+  if (tc < 1 || level < 1 || from < 0 || count < 1) return false;
+  out.resize(static_cast<std::size_t>(count) * 2 * tc);
+  opl::Reader r(OplFileName(CurFileNo, level, false));
+  return r.ok() && r.ReadAt(from * kOplValueBytesPerChannel * tc, out.data(), out.size() * sizeof(std::int16_t));
+}
+
 void subOplDelete() {
   const FileRec& f = CurFile();
   for (int k = 1; k <= f.DecimLevels + 1; ++k) {

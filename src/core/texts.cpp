@@ -97,6 +97,8 @@ QString FormatTextValue(const QString& valueText, std::int16_t decimals, std::in
   return valueText.left(point) + DecimalSep + valueText.right(decimals);
 }
 
+QString FormatFixed(double value, int decimals) { return FixedText(value, decimals); }
+
 QString GetFormatText(double value, std::int16_t channelNo) {
   int decimals = 0;
   if (CurFileNo >= 1 && CurFileNo <= kSlotCount) {

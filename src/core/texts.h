@@ -21,6 +21,9 @@ QString DateTextOfSeconds(std::int64_t seconds);
 QString FormatValue(std::int16_t raw, std::int16_t decimals, std::int16_t inputType);
 // The value text of a text-format record with the user's decimal separator.
 QString FormatTextValue(const QString& valueText, std::int16_t decimals, std::int16_t inputType);
+// A number with that many decimals and the user's decimal separator, halves
+// away from zero ("#0.00").
+QString FormatFixed(double value, int decimals);
 // value with the decimals of channel channelNo of the current slot.
 QString GetFormatText(double value, std::int16_t channelNo);
 bool FuncIsDigits(const QString& text);

@@ -115,6 +115,11 @@ inline OplComEl Level1Com(std::int16_t mn, std::int16_t mx, bool di) {
   return e;
 }
 
+// The value points (minimum and maximum per channel, channel by channel)
+// from .. from + count - 1 (0-based) of level (1-based) of slot CurFileNo.
+// False when the file cannot be read.
+bool OplReadPoints(std::int32_t level, std::int64_t from, std::int64_t count, std::vector<std::int16_t>& out);
+
 // Deletes all work files of slot CurFileNo.
 void subOplDelete();
 

@@ -10,6 +10,7 @@
 #include "platform/msgbox_widget.h"
 #include "shell/frmmain.h"
 #include "shell/targets.h"
+#include "tables/reportsheet.h"
 
 namespace shell {
 
@@ -29,6 +30,7 @@ bool Main() {
   QCoreApplication::setOrganizationName(QStringLiteral("mirukano"));
   if (platform::PrevInstance()) return false;
   LoadQtTranslation();
+  tables::InstallReportTemplatesIfMissing();
   platform::InstallWidgetMsgBox();
   auto* form = new frmMain;
   form->setAttribute(Qt::WA_DeleteOnClose);

@@ -7,10 +7,12 @@
 #include <QMenu>
 
 #include "core/state.h"
+#include "platform/modal.h"
 #include "preview/frmprintpreview.h"
 #include "print/printer.h"
 #include "shell/frmmain.h"
 #include "tables/frmaddition.h"
+#include "tables/frmchohyo.h"
 #include "tables/gridcopy.h"
 #include "tables/totalfile.h"
 #include "trend/render.h"
@@ -33,6 +35,7 @@ std::array<bool, static_cast<int>(Target::Count)>& Ready() {
     a[static_cast<int>(Target::TrendWindows)] = true;
     a[static_cast<int>(Target::Print)] = true;
     a[static_cast<int>(Target::Totalizer)] = true;
+    a[static_cast<int>(Target::Reports)] = true;
     return a;
   }();
   return r;
@@ -120,8 +123,17 @@ void ShowDetailDialog(const QString&) {}
 QWidget* CreateInstantWindow() { return nullptr; }
 QWidget* CreateEventListWindow() { return nullptr; }
 QWidget* CreateCurDataWindow() { return nullptr; }
-void ShowReportSelect() {}
-QWidget* ReportWindow() { return nullptr; }
+void ShowReportSelect() {
+  tables::ShowReportWindowHook = [](QWidget* w) {
+    if (core::MainForm) core::MainForm->AddChild(w);
+    w->show();
+  };
+  trendview::ReportCloseHook = &tables::CloseReportOfSlot;
+  tables::InstallReportTemplatesIfMissing();
+  tables::frmChohyoSelect dlg(core::MainForm);
+  platform::ShowModal(dlg);
+}
+QWidget* ReportWindow() { return tables::ChohyoList(); }
 QWidget* RealTrendWindow() { return nullptr; }
 QWidget* RealInstantWindow() { return nullptr; }
 void CopyInstant(int) {}

@@ -4,8 +4,12 @@
 // h or v: the trend direction (v: opened horizontal, then switched with
 // View > trend direction); tile: tile the windows; s2, s3: View > 2 or 3
 // scales; registry: the first file is registered in the file registry and
-// opened from there, as the second way of File > Open does.
+// opened from there, as the second way of File > Open does; max: the main
+// window fills the screen and the trend window is maximised in it; report:
+// Window > report, the daily report, and Save.
 #include <QApplication>
+#include <QScreen>
+#include <cstdio>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -17,10 +21,13 @@
 #include "platform/codepage.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
+#include "platform/msgbox.h"
+#include "platform/msgbox_widget.h"
 #include "shell/frmfilemanager.h"
 #include "shell/frmgroupmanager.h"
 #include "shell/registry.h"
 #include "shell/targets.h"
+#include "tables/frmchohyo.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -30,6 +37,8 @@ int main(int argc, char** argv) {
   int first = 3;
   bool tile = false;
   bool registry = false;
+  bool max = false;
+  bool report = false;
   int scales = 1;
   for (; first < argc; ++first) {
     const QString a = QString::fromLocal8Bit(argv[first]);
@@ -37,6 +46,10 @@ int main(int argc, char** argv) {
       tile = true;
     else if (a == QLatin1String("registry"))
       registry = true;
+    else if (a == QLatin1String("max"))
+      max = true;
+    else if (a == QLatin1String("report"))
+      report = true;
     else if (a == QLatin1String("s2") || a == QLatin1String("s3"))
       scales = a.back().digitValue();
     else
@@ -44,7 +57,12 @@ int main(int argc, char** argv) {
   }
   if (!shell::Main()) return 1;
   shell::frmMain* f = core::MainForm;
-  f->resize(horizontal ? 1000 : 760, horizontal ? 760 : 860);
+  if (max)
+    f->setGeometry(QGuiApplication::primaryScreen()->geometry());
+  else if (report)
+    f->resize(1240, 760);
+  else
+    f->resize(horizontal ? 1000 : 760, horizontal ? 760 : 860);
   core::TrendHorizontal = true;
   QTimer::singleShot(300, [&] {
     if (registry && first < argc) {
@@ -68,6 +86,24 @@ int main(int argc, char** argv) {
     for (int i = first; i < argc; ++i) shell::targets::MeasFileOpen(QString::fromLocal8Bit(argv[i]));
     if (!horizontal) f->mnuViewTrendVer_Click();
     if (scales > 1) f->mnuViewScale_Click(scales);
+    if (max)
+      if (QMdiSubWindow* sub = f->mdiArea()->activeSubWindow()) sub->showMaximized();
+    if (report) {
+      platform::SetModalHandler([](QDialog& d) {
+        if (auto* sel = dynamic_cast<tables::frmChohyoSelect*>(&d)) sel->cmdDay_Click();
+      });
+      shell::targets::ShowReportSelect();
+      platform::SetModalHandler({});
+      if (tables::frmChohyoList* list = tables::ChohyoList()) {
+        if (QWidget* frame = list->parentWidget()) frame->setGeometry(380, 20, 840, 600);
+        platform::SetMsgBoxHandler([](const QString& text, int, const QString&) {
+          std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+          return platform::vbOK;
+        });
+        list->cmdSave_Click();
+        platform::InstallWidgetMsgBox();
+      }
+    }
     if (tile) {
       if (horizontal)
         f->mnuWindowTileHorizontal_Click();
