@@ -14,6 +14,8 @@
 #include "tables/gridcopy.h"
 #include "tables/totalfile.h"
 #include "trend/render.h"
+#include "trendview/commands.h"
+#include "trendview/dialogs.h"
 #include "trendview/layout.h"
 #include "trendview/state.h"
 #include "trendview/trendform.h"
@@ -33,6 +35,7 @@ std::array<bool, static_cast<int>(Target::Count)>& Ready() {
     a[static_cast<int>(Target::TrendWindows)] = true;
     a[static_cast<int>(Target::Print)] = true;
     a[static_cast<int>(Target::Totalizer)] = true;
+    a[static_cast<int>(Target::TrendTools)] = true;
     return a;
   }();
   return r;
@@ -49,8 +52,15 @@ void PopupCopyMenu(tables::CopyMenu kind) {
   menu->popup(QCursor::pos());
 }
 
-const bool copyMenusInstalled = [] {
+// The trend windows pop the cursor menu up on a right-button release and
+// drop a dragged label once it has closed.
+void PopupCursorMenu() {
+  if (core::MainForm) core::MainForm->mnuCursor->exec(QCursor::pos());
+}
+
+const bool popupsInstalled = [] {
   tables::PopupCopyMenuHook = &PopupCopyMenu;
+  trendview::CursorMenuHook = &PopupCursorMenu;
   return true;
 }();
 }  // namespace
@@ -113,9 +123,31 @@ void SelectFirstViewTabs(int slot) {
   if (core::EventListOpen[slot])
     if (auto* v = dynamic_cast<trendview::TabbedView*>(core::EventListForm[slot])) v->SelectTabByCode(core::EventTab[slot]);
 }
-void RunTrendCommand(TrendCommand) {}
-void BetweenCursorView() {}
-void ShowDetailDialog(const QString&) {}
+void RunTrendCommand(TrendCommand c) {
+  using C = TrendCommand;
+  namespace tv = trendview;
+  switch (c) {
+    case C::AcasolLeft: return tv::mnuEditAcasolLeft_Click();
+    case C::AcasolRight: return tv::mnuEditAcasolRight_Click();
+    case C::BcasolLeft: return tv::mnuEditBcasolLeft_Click();
+    case C::BcasolRight: return tv::mnuEditBcasolRight_Click();
+    case C::CurJump1: return tv::mnuEditCurJump1_Click();
+    case C::CurJump2: return tv::mnuEditCurJump2_Click();
+    case C::KaxsoruDel: return tv::mnuEditKaxsoruDel_Click();
+    case C::CurJumpHago: return tv::mnuEditCurJumpHago_Click();
+    case C::CurJumpHlate: return tv::mnuEditCurJumpHlate_Click();
+    case C::CurJumpDago: return tv::mnuEditCurJumpDago_Click();
+    case C::CurJumpDlate: return tv::mnuEditCurJumpDlate_Click();
+    case C::Mark: return tv::mnuEditMark_Click();
+    case C::MarkDel: return tv::mnuEditMarkDel_Click();
+    case C::TimeAll: return tv::mnuTimeAll_Click();
+    case C::TimeIn: return tv::mnuTimeI_Click();
+    case C::TimeOut: return tv::mnuTimeO_Click();
+    case C::CursorChange: return tv::mnuCursorChange_Click();
+  }
+}
+void BetweenCursorView() { trendview::subBetweenCursorView(); }
+void ShowDetailDialog(const QString& caption) { trendview::ShowDetailDialog(caption); }
 
 QWidget* CreateInstantWindow() { return nullptr; }
 QWidget* CreateEventListWindow() { return nullptr; }

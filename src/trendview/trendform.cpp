@@ -13,6 +13,7 @@
 #include "core/uitext.h"
 #include "core/workfiles.h"
 #include "platform/codepage.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/vbnum.h"
 #include "trend/render.h"
@@ -138,6 +139,18 @@ TrendForm::TrendForm(bool horizontal, std::int16_t slot)
   SetDesignGeometry();
   resize(platform::TwipsToPixels(logicalW_ - frameW_), platform::TwipsToPixels(logicalH_ - frameH_));
 
+  if (auto* plot = dynamic_cast<platform::PictureBox*>(Picture1.get())) {
+    plot->MouseDown = [this](int b, int sh, double x, double y) { Picture1_MouseDown(b, sh, x, y); };
+    plot->MouseMove = [this](int b, int sh, double x, double y) { Picture1_MouseMove(b, sh, x, y); };
+    plot->MouseUp = [this](int b, int sh, double x, double y) { Picture1_MouseUp(b, sh, x, y); };
+  }
+  for (int i = 0; i < 3; ++i)
+    if (auto* panel = dynamic_cast<platform::PictureBox*>(Picture3[i].get()))
+      panel->DblClick = [this, i](int, int, double, double) { Picture3_DblClick(i); };
+  // The label in hand lets the plot under it have the mouse.
+  if (auto* held = dynamic_cast<QWidget*>(picIvent.get())) held->setAttribute(Qt::WA_TransparentForMouseEvents);
+  ConnectToolControls();
+  platform::WatchKeyToggles();
   TabStrip1->Click = [this] { TabStrip1_Click(); };
   HScroll1->Change = [this] { HScroll1_Change(); };
   VScroll1->Change = [this] { VScroll1_Change(); };
@@ -340,6 +353,7 @@ void TrendForm::Form_Load() {
     trend::WidthLineDraw();
     trend::ScaleNoDraw();
   }
+  ready_ = true;
 }
 
 void TrendForm::subFormSizeInit() {
