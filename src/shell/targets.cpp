@@ -14,7 +14,9 @@
 #include "tables/gridcopy.h"
 #include "tables/totalfile.h"
 #include "trend/render.h"
+#include "trend/snap.h"
 #include "trendview/commands.h"
+#include "trendview/curdata.h"
 #include "trendview/dialogs.h"
 #include "trendview/layout.h"
 #include "trendview/state.h"
@@ -36,6 +38,7 @@ std::array<bool, static_cast<int>(Target::Count)>& Ready() {
     a[static_cast<int>(Target::Print)] = true;
     a[static_cast<int>(Target::Totalizer)] = true;
     a[static_cast<int>(Target::TrendTools)] = true;
+    a[static_cast<int>(Target::CurData)] = true;
     return a;
   }();
   return r;
@@ -61,6 +64,9 @@ void PopupCursorMenu() {
 const bool popupsInstalled = [] {
   tables::PopupCopyMenuHook = &PopupCopyMenu;
   trendview::CursorMenuHook = &PopupCursorMenu;
+  trend::CurComputeHook = [] {
+    if (auto* w = dynamic_cast<trendview::CurData*>(core::CurDataForm[core::CurFileNo])) w->CurCompute();
+  };
   return true;
 }();
 }  // namespace
@@ -151,7 +157,14 @@ void ShowDetailDialog(const QString& caption) { trendview::ShowDetailDialog(capt
 
 QWidget* CreateInstantWindow() { return nullptr; }
 QWidget* CreateEventListWindow() { return nullptr; }
-QWidget* CreateCurDataWindow() { return nullptr; }
+// Added to the main window before it loads, so that it sizes itself as a
+// child of it.
+QWidget* CreateCurDataWindow() {
+  trendview::CurData* w = trendview::NewCurData();
+  if (core::MainForm) core::MainForm->AddChild(w);
+  w->Form_Load();
+  return w;
+}
 void ShowReportSelect() {}
 QWidget* ReportWindow() { return nullptr; }
 QWidget* RealTrendWindow() { return nullptr; }
@@ -162,6 +175,11 @@ void CopyCurData(int) {}
 void CopyTotal(int totalSlot) {
   if (tables::frmAddition* w = tables::TotalFormOf(static_cast<std::int16_t>(totalSlot))) w->TotalMSFlexGrid1_copy();
 }
+void CopyCurData(int slot) {
+  if (slot < 1 || slot > core::kSlotCount) return;
+  if (auto* w = dynamic_cast<trendview::CurData*>(core::CurDataForm[slot])) w->MathMSFlexGrid1_copy();
+}
+void CopyTotal(int) {}
 
 bool FindFreeTotalSlot() { return tables::FindFreeTotalSlot(); }
 

@@ -40,6 +40,15 @@ inline void (*CursorMenuHook)() = nullptr;
 inline void (*EventListFillHook)(std::int16_t kind) = nullptr;
 inline void (*EventListSelectHook)(std::int32_t row, std::int16_t tab) = nullptr;
 
+// A view window of a slot that the MDI area's activation reaches, as it
+// reaches the trend windows, in the order the deactivated window first.
+class ActivatedView {
+ public:
+  virtual ~ActivatedView() = default;
+  virtual void Form_Activate() = 0;
+  virtual void Form_Deactivate() = 0;
+};
+
 // Installed by the main window: recompute the menu and toolbar state.
 inline void (*MenuStateSetHook)() = nullptr;
 // Installed by the report window: close it when it shows this slot's file.

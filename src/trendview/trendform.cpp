@@ -68,9 +68,15 @@ class ActivationRouter : public QObject {
     if (now == last_) return;
     QPointer<QWidget> before = last_;
     last_ = now;
-    if (auto* old = dynamic_cast<TrendForm*>(before.data()))
+    if (auto* old = dynamic_cast<TrendForm*>(before.data())) {
       if (!old->Closed()) old->Form_Deactivate();
-    if (auto* form = dynamic_cast<TrendForm*>(now)) form->Form_Activate();
+    } else if (auto* view = dynamic_cast<ActivatedView*>(before.data())) {
+      if (before->isVisible()) view->Form_Deactivate();
+    }
+    if (auto* form = dynamic_cast<TrendForm*>(now))
+      form->Form_Activate();
+    else if (auto* view = dynamic_cast<ActivatedView*>(now))
+      view->Form_Activate();
   }
   QPointer<QWidget> last_;
 };
