@@ -39,6 +39,7 @@ std::array<bool, static_cast<int>(Target::Count)>& Ready() {
     a[static_cast<int>(Target::Totalizer)] = true;
     a[static_cast<int>(Target::TrendTools)] = true;
     a[static_cast<int>(Target::CurData)] = true;
+    a[static_cast<int>(Target::Detail)] = true;
     return a;
   }();
   return r;
