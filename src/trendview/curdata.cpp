@@ -93,6 +93,8 @@ CurData::CurData() : QWidget(nullptr) {
   lbl_DataNum = new QLabel(this);
   TabStrip1 = new platform::TabStripBox(this);
   MSCurData = new platform::FlexGrid(this);
+  for (QLabel* l : {Label1, lbl_StTime, Label4, lbl_EndTime, Label2, lbl_TimeWid, Label3, lbl_DataNum})
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Place(Label1, 120, 0, 1335, 195);
   Place(lbl_StTime, 1575, 0, 2280, 255);
   Place(Label4, 3840, 0, 735, 285);
