@@ -172,7 +172,6 @@ QWidget* RealTrendWindow() { return nullptr; }
 QWidget* RealInstantWindow() { return nullptr; }
 void CopyInstant(int) {}
 void CopyEventList(int) {}
-void CopyCurData(int) {}
 void CopyTotal(int totalSlot) {
   if (tables::frmAddition* w = tables::TotalFormOf(static_cast<std::int16_t>(totalSlot))) w->TotalMSFlexGrid1_copy();
 }
@@ -180,7 +179,6 @@ void CopyCurData(int slot) {
   if (slot < 1 || slot > core::kSlotCount) return;
   if (auto* w = dynamic_cast<trendview::CurData*>(core::CurDataForm[slot])) w->MathMSFlexGrid1_copy();
 }
-void CopyTotal(int) {}
 
 bool FindFreeTotalSlot() { return tables::FindFreeTotalSlot(); }
 
