@@ -31,6 +31,10 @@ QString FlexGridModel::Text(int row, int col) const {
 void FlexGridModel::SetText(int row, int col, const QString& text) {
   if (row < 0 || row >= rows_ || col < 0 || col >= cols_) return;
   cells_[static_cast<std::size_t>(row) * cols_ + col] = text;
+  if (batch_) {
+    dirty_ = true;
+    return;
+  }
   if (row < fixedRows_ || col < fixedCols_) {
     if (row < fixedRows_ && col >= fixedCols_) emit headerDataChanged(Qt::Horizontal, col - fixedCols_, col - fixedCols_);
     if (col < fixedCols_ && row >= fixedRows_) emit headerDataChanged(Qt::Vertical, row - fixedRows_, row - fixedRows_);
@@ -106,6 +110,19 @@ void FlexGridModel::SortNumericAscending(int col) {
   // as the current row of the grid does.
   emit layoutChanged();
   if (fixedCols_ > 0 && rows_ > fixedRows_) emit headerDataChanged(Qt::Vertical, 0, rows_ - fixedRows_ - 1);
+}
+
+void FlexGridModel::BeginBatch() { batch_ = true; }
+
+void FlexGridModel::EndBatch() {
+  if (!batch_) return;
+  batch_ = false;
+  if (!dirty_) return;
+  dirty_ = false;
+  if (rows_ > fixedRows_ && cols_ > fixedCols_)
+    emit dataChanged(index(0, 0), index(rows_ - fixedRows_ - 1, cols_ - fixedCols_ - 1));
+  if (cols_ > fixedCols_) emit headerDataChanged(Qt::Horizontal, 0, cols_ - fixedCols_ - 1);
+  if (rows_ > fixedRows_) emit headerDataChanged(Qt::Vertical, 0, rows_ - fixedRows_ - 1);
 }
 
 Qt::Alignment FlexGridModel::ColAlignment(int col) const {
@@ -276,8 +293,14 @@ void FlexGrid::SetTopRow(int row) {
 }
 
 void FlexGrid::SetRedraw(bool on) {
-  setUpdatesEnabled(on);
-  if (on) viewport()->update();
+  if (on) {
+    model_->EndBatch();
+    setUpdatesEnabled(true);
+    viewport()->update();
+  } else {
+    model_->BeginBatch();
+    setUpdatesEnabled(false);
+  }
 }
 
 // The view reports the end that moves as its current index; the anchor is

@@ -31,6 +31,10 @@ class FlexGridModel : public QAbstractTableModel {
   void SortNumericAscending(int col);
   Qt::Alignment ColAlignment(int col) const;
   void SetColAlignment(int col, Qt::Alignment align);
+  // While a batch is open, cell texts change without a notification each;
+  // closing it tells the view once about everything.
+  void BeginBatch();
+  void EndBatch();
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -45,6 +49,8 @@ class FlexGridModel : public QAbstractTableModel {
   int fixedCols_ = 0;
   std::vector<QString> cells_;                // row-major, rows_ x cols_
   std::vector<int> align_;                    // per column; 0 = general
+  bool batch_ = false;
+  bool dirty_ = false;
 };
 
 class FlexGrid : public QTableView {
@@ -87,7 +93,8 @@ class FlexGrid : public QTableView {
   // The first data row shown at the top; setting it scrolls.
   int TopRow() const;
   void SetTopRow(int row);
-  // Off: changes are not painted until it is switched on again.
+  // Off: changes are neither painted nor announced cell by cell until it is
+  // switched on again (a table of thousands of cells fills in one batch).
   void SetRedraw(bool on);
 
   int ColWidth(int col) const;  // twips

@@ -705,6 +705,7 @@ void frmMain::tbToolBar_ButtonClick(const QString& key) {
       {"Nine", C::Mark},         {"DspAll", C::TimeAll},      {"Zoom", C::TimeIn},         {"Reduction", C::TimeOut},
       {"Aleft", C::AcasolLeft},  {"Aright", C::AcasolRight},  {"Bleft", C::BcasolLeft},    {"Bright", C::BcasolRight},
       {"Hago", C::CurJumpHago},  {"Hlate", C::CurJumpHlate},  {"Dago", C::CurJumpDago},    {"Dlate", C::CurJumpDlate},
+      {"CurChange", C::CursorChange},
   };
   for (const auto& [k, handler] : kMenu)
     if (key == QLatin1String(k)) return (this->*handler)();

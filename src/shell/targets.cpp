@@ -16,6 +16,10 @@
 #include "tables/gridcopy.h"
 #include "tables/totalfile.h"
 #include "trend/render.h"
+#include "trend/snap.h"
+#include "trendview/commands.h"
+#include "trendview/curdata.h"
+#include "trendview/dialogs.h"
 #include "trendview/layout.h"
 #include "trendview/state.h"
 #include "trendview/trendform.h"
@@ -36,6 +40,9 @@ std::array<bool, static_cast<int>(Target::Count)>& Ready() {
     a[static_cast<int>(Target::Print)] = true;
     a[static_cast<int>(Target::Totalizer)] = true;
     a[static_cast<int>(Target::Reports)] = true;
+    a[static_cast<int>(Target::TrendTools)] = true;
+    a[static_cast<int>(Target::CurData)] = true;
+    a[static_cast<int>(Target::Detail)] = true;
     return a;
   }();
   return r;
@@ -52,8 +59,18 @@ void PopupCopyMenu(tables::CopyMenu kind) {
   menu->popup(QCursor::pos());
 }
 
-const bool copyMenusInstalled = [] {
+// The trend windows pop the cursor menu up on a right-button release and
+// drop a dragged label once it has closed.
+void PopupCursorMenu() {
+  if (core::MainForm) core::MainForm->mnuCursor->exec(QCursor::pos());
+}
+
+const bool popupsInstalled = [] {
   tables::PopupCopyMenuHook = &PopupCopyMenu;
+  trendview::CursorMenuHook = &PopupCursorMenu;
+  trend::CurComputeHook = [] {
+    if (auto* w = dynamic_cast<trendview::CurData*>(core::CurDataForm[core::CurFileNo])) w->CurCompute();
+  };
   return true;
 }();
 }  // namespace
@@ -116,13 +133,34 @@ void SelectFirstViewTabs(int slot) {
   if (core::EventListOpen[slot])
     if (auto* v = dynamic_cast<trendview::TabbedView*>(core::EventListForm[slot])) v->SelectTabByCode(core::EventTab[slot]);
 }
-void RunTrendCommand(TrendCommand) {}
-void BetweenCursorView() {}
-void ShowDetailDialog(const QString&) {}
+void RunTrendCommand(TrendCommand c) {
+  using C = TrendCommand;
+  namespace tv = trendview;
+  switch (c) {
+    case C::AcasolLeft: return tv::mnuEditAcasolLeft_Click();
+    case C::AcasolRight: return tv::mnuEditAcasolRight_Click();
+    case C::BcasolLeft: return tv::mnuEditBcasolLeft_Click();
+    case C::BcasolRight: return tv::mnuEditBcasolRight_Click();
+    case C::CurJump1: return tv::mnuEditCurJump1_Click();
+    case C::CurJump2: return tv::mnuEditCurJump2_Click();
+    case C::KaxsoruDel: return tv::mnuEditKaxsoruDel_Click();
+    case C::CurJumpHago: return tv::mnuEditCurJumpHago_Click();
+    case C::CurJumpHlate: return tv::mnuEditCurJumpHlate_Click();
+    case C::CurJumpDago: return tv::mnuEditCurJumpDago_Click();
+    case C::CurJumpDlate: return tv::mnuEditCurJumpDlate_Click();
+    case C::Mark: return tv::mnuEditMark_Click();
+    case C::MarkDel: return tv::mnuEditMarkDel_Click();
+    case C::TimeAll: return tv::mnuTimeAll_Click();
+    case C::TimeIn: return tv::mnuTimeI_Click();
+    case C::TimeOut: return tv::mnuTimeO_Click();
+    case C::CursorChange: return tv::mnuCursorChange_Click();
+  }
+}
+void BetweenCursorView() { trendview::subBetweenCursorView(); }
+void ShowDetailDialog(const QString& caption) { trendview::ShowDetailDialog(caption); }
 
 QWidget* CreateInstantWindow() { return nullptr; }
 QWidget* CreateEventListWindow() { return nullptr; }
-QWidget* CreateCurDataWindow() { return nullptr; }
 void ShowReportSelect() {
   tables::ShowReportWindowHook = [](QWidget* w) {
     if (core::MainForm) core::MainForm->AddChild(w);
@@ -134,13 +172,24 @@ void ShowReportSelect() {
   platform::ShowModal(dlg);
 }
 QWidget* ReportWindow() { return tables::ChohyoList(); }
+// Added to the main window before it loads, so that it sizes itself as a
+// child of it.
+QWidget* CreateCurDataWindow() {
+  trendview::CurData* w = trendview::NewCurData();
+  if (core::MainForm) core::MainForm->AddChild(w);
+  w->Form_Load();
+  return w;
+}
 QWidget* RealTrendWindow() { return nullptr; }
 QWidget* RealInstantWindow() { return nullptr; }
 void CopyInstant(int) {}
 void CopyEventList(int) {}
-void CopyCurData(int) {}
 void CopyTotal(int totalSlot) {
   if (tables::frmAddition* w = tables::TotalFormOf(static_cast<std::int16_t>(totalSlot))) w->TotalMSFlexGrid1_copy();
+}
+void CopyCurData(int slot) {
+  if (slot < 1 || slot > core::kSlotCount) return;
+  if (auto* w = dynamic_cast<trendview::CurData*>(core::CurDataForm[slot])) w->MathMSFlexGrid1_copy();
 }
 
 bool FindFreeTotalSlot() { return tables::FindFreeTotalSlot(); }

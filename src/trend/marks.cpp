@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <array>
+
 #include "core/state.h"
 #include "core/uitext.h"
 #include "platform/codepage.h"
@@ -94,8 +97,14 @@ std::array<std::int32_t, 4> PrintLabel(std::int32_t x, std::int32_t y, const QSt
   return {x, y, detail::Round32(x + p1.TextWidth(measured)), detail::Round32(y + p1.TextHeight(measured))};
 }
 
+// A box that holds no point: a label this drawing does not draw (scrolled
+// out, marks switched off) cannot be picked up where it last stood.
+constexpr std::array<std::int32_t, 4> kNoBox{0, 0, -1, -1};
+
 void DrawAll(bool horizontal) {
-  const core::EventListRec& ev = core::CurEvents();
+  core::EventListRec& ev = core::CurEvents();
+  for (core::AlarmRec& a : ev.Alarms) a.LabelBox = kNoBox;
+  for (core::MessageRec& m : ev.Messages) m.LabelBox = kNoBox;
   if (core::ShowAlarm)
     for (std::int32_t i = 1; i <= ev.AlarmCount && i < static_cast<std::int32_t>(ev.Alarms.size()); ++i)
       DrawEvent(horizontal, Kind::Alarm, ev.Alarms[i].EvTime, ev.Alarms[i].Shown, ev.Alarms[i].Row, i);
@@ -105,8 +114,12 @@ void DrawAll(bool horizontal) {
 }
 
 void DrawFlags(bool horizontal) {
+  core::DisplayRec& d = core::CurDisplay();
+  std::fill(d.FlagBoxLeft.begin(), d.FlagBoxLeft.end(), kNoBox[0]);
+  std::fill(d.FlagBoxTop.begin(), d.FlagBoxTop.end(), kNoBox[1]);
+  std::fill(d.FlagBoxRight.begin(), d.FlagBoxRight.end(), kNoBox[2]);
+  std::fill(d.FlagBoxBottom.begin(), d.FlagBoxBottom.end(), kNoBox[3]);
   if (!core::ShowFlag) return;
-  const core::DisplayRec& d = core::CurDisplay();
   for (std::int32_t i = 1; i <= d.FlagCount && i < static_cast<std::int32_t>(d.FlagTime.size()); ++i)
     DrawEvent(horizontal, Kind::Flag, d.FlagTime[i], d.FlagShown[i], d.FlagRow[i], i);
 }

@@ -14,6 +14,8 @@ std::function<std::int16_t()>& Reader() {
 
 void Reset() {
   TrendResizeEnabled = false;
+  CurScaleNo = 0;
+  CursorJumpNo = 1;
   Reader() = {};
   platform::ResetKeyState();
 }

@@ -25,6 +25,30 @@ class TabbedView {
   virtual void SelectTabByCode(std::int16_t index) = 0;
 };
 
+// The scale panel 0..2 last double-clicked or whose channel selector changed;
+// the scale range dialog works on it.
+inline std::int16_t CurScaleNo = 0;
+// The cursor 1 or 2 that the cursor time jump dialog moves.
+inline std::int16_t CursorJumpNo = 1;
+
+// Installed by the main window: pops its cursor menu up at the pointer and
+// returns when it has closed.
+inline void (*CursorMenuHook)() = nullptr;
+// Installed by the alarm/message/flag list of the current slot: refills it
+// for the kind it shows (FillCells2), and selects row `row` of tab `tab`
+// (1 alarms, 2 messages, 3 flags) when the list is open (subEventListSelect).
+inline void (*EventListFillHook)(std::int16_t kind) = nullptr;
+inline void (*EventListSelectHook)(std::int32_t row, std::int16_t tab) = nullptr;
+
+// A view window of a slot that the MDI area's activation reaches, as it
+// reaches the trend windows, in the order the deactivated window first.
+class ActivatedView {
+ public:
+  virtual ~ActivatedView() = default;
+  virtual void Form_Activate() = 0;
+  virtual void Form_Deactivate() = 0;
+};
+
 // Installed by the main window: recompute the menu and toolbar state.
 inline void (*MenuStateSetHook)() = nullptr;
 // Installed by the report window: close it when it shows this slot's file.

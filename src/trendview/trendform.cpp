@@ -13,6 +13,7 @@
 #include "core/uitext.h"
 #include "core/workfiles.h"
 #include "platform/codepage.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/vbnum.h"
 #include "trend/render.h"
@@ -67,9 +68,15 @@ class ActivationRouter : public QObject {
     if (now == last_) return;
     QPointer<QWidget> before = last_;
     last_ = now;
-    if (auto* old = dynamic_cast<TrendForm*>(before.data()))
+    if (auto* old = dynamic_cast<TrendForm*>(before.data())) {
       if (!old->Closed()) old->Form_Deactivate();
-    if (auto* form = dynamic_cast<TrendForm*>(now)) form->Form_Activate();
+    } else if (auto* view = dynamic_cast<ActivatedView*>(before.data())) {
+      if (before->isVisible()) view->Form_Deactivate();
+    }
+    if (auto* form = dynamic_cast<TrendForm*>(now))
+      form->Form_Activate();
+    else if (auto* view = dynamic_cast<ActivatedView*>(now))
+      view->Form_Activate();
   }
   QPointer<QWidget> last_;
 };
@@ -138,6 +145,18 @@ TrendForm::TrendForm(bool horizontal, std::int16_t slot)
   SetDesignGeometry();
   resize(platform::TwipsToPixels(logicalW_ - frameW_), platform::TwipsToPixels(logicalH_ - frameH_));
 
+  if (auto* plot = dynamic_cast<platform::PictureBox*>(Picture1.get())) {
+    plot->MouseDown = [this](int b, int sh, double x, double y) { Picture1_MouseDown(b, sh, x, y); };
+    plot->MouseMove = [this](int b, int sh, double x, double y) { Picture1_MouseMove(b, sh, x, y); };
+    plot->MouseUp = [this](int b, int sh, double x, double y) { Picture1_MouseUp(b, sh, x, y); };
+  }
+  for (int i = 0; i < 3; ++i)
+    if (auto* panel = dynamic_cast<platform::PictureBox*>(Picture3[i].get()))
+      panel->DblClick = [this, i](int, int, double, double) { Picture3_DblClick(i); };
+  // The label in hand lets the plot under it have the mouse.
+  if (auto* held = dynamic_cast<QWidget*>(picIvent.get())) held->setAttribute(Qt::WA_TransparentForMouseEvents);
+  ConnectToolControls();
+  platform::WatchKeyToggles();
   TabStrip1->Click = [this] { TabStrip1_Click(); };
   HScroll1->Change = [this] { HScroll1_Change(); };
   VScroll1->Change = [this] { VScroll1_Change(); };
@@ -340,6 +359,7 @@ void TrendForm::Form_Load() {
     trend::WidthLineDraw();
     trend::ScaleNoDraw();
   }
+  ready_ = true;
 }
 
 void TrendForm::subFormSizeInit() {

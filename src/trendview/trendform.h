@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QWidget>
 #include <cstdint>
+#include <array>
 #include <memory>
 
 #include "platform/controls_widget.h"
@@ -78,6 +79,10 @@ class TrendForm : public QWidget, private detail::FactoryHolder, public trend::T
   std::unique_ptr<platform::Picture> picIvent;  // the label in hand while a mark label is dragged
 
   bool GroupChanging = false;
+  // The label in hand while picIvent is shown: 0 alarm, 1 message, 2 flag,
+  // and its 1-based index.
+  std::int32_t DragKind = 0;
+  std::int32_t DragIndex = 0;
 
   // Event handlers.
   void Form_Load();
@@ -89,12 +94,26 @@ class TrendForm : public QWidget, private detail::FactoryHolder, public trend::T
   void TabStrip1_Click();
   void HScroll1_Change();
   void VScroll1_Change();
+  // Cursors and mark labels (button 1 left, 2 right, 4 middle; twips in the
+  // plot).
+  void Picture1_MouseDown(int button, int shift, double x, double y);
+  void Picture1_MouseMove(int button, int shift, double x, double y);
+  void Picture1_MouseUp(int button, int shift, double x, double y);
+  void Picture3_DblClick(int index);
+  // Grey levels, the channels of the scale panels and the pens shown.
+  void UpDown1_Change();
+  void UpDown2_Change();
+  void UpDown3_Change(int index);
+  void chkAll_Click();
+  void chkSingle_Click();
 
   // Shows the group in GroupNo.
   void TGroupChange();
   // Makes the window's slot current; the on-line monitor's window leaves
   // CurFileNo as it is.
   void subSetCurFileFromCaption();
+  // Sets the two pen boxes from the shown group's state.
+  void subChkSet();
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -107,7 +126,11 @@ class TrendForm : public QWidget, private detail::FactoryHolder, public trend::T
   void subGroupInit();
   void subTabGroupSelect();
   void subComGroupSelect();
-  void subChkSet();
+  void subMarkHit(double x, double y);
+  void PickUpLabel(const std::array<std::int32_t, 4>& box, platform::Color colour, const QString& text);
+  void ConnectToolControls();
+  // Redraws after a grey level changed (the monitor through its own drawing).
+  void RedrawForShade();
   void SetDesignGeometry();
   void AttachToArea();
   QMdiSubWindow* Frame() const;
@@ -116,6 +139,7 @@ class TrendForm : public QWidget, private detail::FactoryHolder, public trend::T
   bool monitor_ = false;
   bool loaded_ = false;
   bool closed_ = false;
+  bool ready_ = false;  // the first drawing is done: the tool controls act
   double frameW_, frameH_;        // the designed frame around the client area
   double logicalW_, logicalH_;    // the outer size last set in twips
 };

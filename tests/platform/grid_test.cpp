@@ -204,3 +204,26 @@ TEST(FlexGrid, KeysArriveAsVirtualKeyCodesAndCtrlCIsLeftToTheWindow) {
   EXPECT_EQ(seen.join(", ").toStdString(), "down 17/2, down 67/2, up 67/2, down 40/1");
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
 }
+
+TEST(FlexGrid, AFillWithRedrawOffIsAnnouncedOnce) {
+  FlexGrid g;
+  g.SetCols(145);
+  g.SetRows(1207);
+  g.SetFixedRows(5);
+  g.SetFixedCols(1);
+  int changes = 0, headers = 0;
+  QObject::connect(g.model(), &QAbstractItemModel::dataChanged, [&] { ++changes; });
+  QObject::connect(g.model(), &QAbstractItemModel::headerDataChanged, [&] { ++headers; });
+  g.SetRedraw(false);
+  for (int r = 0; r < g.Rows(); ++r)
+    for (int c = 0; c < g.Cols(); ++c) g.SetTextMatrix(r, c, QString::number(r * 1000 + c));
+  EXPECT_EQ(changes, 0);
+  g.SetRedraw(true);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(headers, 2);
+  EXPECT_EQ(g.model()->index(1201, 143).data().toString(), "1206144");
+  EXPECT_EQ(g.model()->headerData(0, Qt::Horizontal).toString().split('\n').first(), "1");
+  // Redraw on again: cell by cell as before.
+  g.SetTextMatrix(6, 1, "x");
+  EXPECT_EQ(changes, 2);
+}

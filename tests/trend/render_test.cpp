@@ -719,7 +719,8 @@ TEST_F(MarkTest, EventsOutsideTheWindowAndSwitchedOffKinds) {
   auto lines = P1().Of(DrawCall::Line);
   ASSERT_EQ(lines.size(), 1u);  // the flag only
   EXPECT_EQ(lines[0].color, 0xFF00FFu);
-  EXPECT_EQ(a.LabelBox, (std::array<std::int32_t, 4>{1, 2, 3, 4}));
+  // A label this drawing left out keeps no box to be picked up by.
+  EXPECT_GT(a.LabelBox[0], a.LabelBox[2]);
 
   ClearAll();
   core::ShowMessage = true;

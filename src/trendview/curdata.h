@@ -1,0 +1,71 @@
+#pragma once
+// The statistics between the two cursors of a slot's trend (CurData): the
+// span, its width and record count, and the maximum, minimum and average of
+// every channel of the shown group. One window per slot, an MDI child.
+#include <QLabel>
+#include <QWidget>
+#include <cstdint>
+
+#include "platform/controls_widget.h"
+#include "platform/grid.h"
+#include "tables/gridcopy.h"
+#include "trendview/state.h"
+
+namespace trendview {
+
+class CurData : public QWidget, public TabbedView, public ActivatedView {
+ public:
+  // The window of the current slot (CurFileNo); load it with Form_Load.
+  CurData();
+  ~CurData() override;
+
+  QLabel *Label1, *Label2, *Label3, *Label4;
+  QLabel *lbl_StTime, *lbl_EndTime, *lbl_TimeWid, *lbl_DataNum;
+  platform::TabStripBox* TabStrip1;
+  platform::FlexGrid* MSCurData;
+
+  std::int32_t StartTime = 0;
+  std::int32_t EndTime = 0;
+  tables::GridCopy Copy;
+
+  void Form_Load();
+  void Form_Activate() override;
+  void Form_Deactivate() override;
+  void Form_Unload();
+  void Form_Resize();
+  void TabStrip1_Click();
+  void MSCurData_KeyDown(int keyCode, int shift);
+  void MSCurData_KeyUp(int keyCode, int shift);
+  void MSCurData_MouseUp(int button, int shift, double x, double y);
+
+  // Public operations.
+  void CurCompute();
+  void get_ComputeTime();
+  void CGroupChange();
+  // The labels and the table to the clipboard (the copy menu's spacing).
+  void MathMSFlexGrid1_copy();
+  // The clipboard text: separator and joining text between the labels differ
+  // between the copy menu ("  ", "  to  ") and Ctrl+C ("", " to ").
+  QString ClipboardText(const QString& separator, const QString& joining) const;
+
+  void SelectTabByCode(std::int16_t index) override;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  void SetWindowSize();
+  void SetFileNo();
+  bool loaded_ = false;
+  bool unloaded_ = false;
+};
+
+// The heading rows and value rows of CurDataForm(CurFileNo).
+void subSetCurDataHeader();
+void subFillCurDataGrid();
+
+// A new statistics window of the current slot, kept in CurDataForm and loaded.
+CurData* NewCurData();
+
+}  // namespace trendview

@@ -1,0 +1,72 @@
+// Walks through the trend tools as a user would, under a display (e.g.
+// xvfb-run): opens a record file, zooms in twice, scrolls, places both
+// cursors with the mouse, opens the statistics between them and copies it.
+// Writes the main window after the cursors and after the statistics as PNGs
+// and prints the copied text:
+//   trendview_cursor_walk trend.png stats.png file
+#include <QApplication>
+#include <QClipboard>
+#include <QMouseEvent>
+#include <QTimer>
+#include <cstdio>
+
+#include "core/state.h"
+#include "platform/controls_widget.h"
+#include "shell/appmain.h"
+#include "shell/frmmain.h"
+#include "shell/targets.h"
+#include "trendview/trendform.h"
+
+namespace {
+
+void Click(QWidget* w, QPoint at) {
+  const QPointF p(at), g(w->mapToGlobal(at));
+  QMouseEvent press(QEvent::MouseButtonPress, p, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, p, g, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &press);
+  QApplication::sendEvent(w, &release);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 4) return 2;
+  const QString trendPng = QString::fromLocal8Bit(argv[1]), statsPng = QString::fromLocal8Bit(argv[2]);
+  const QString file = QString::fromLocal8Bit(argv[3]);
+  if (!shell::Main()) return 1;
+  shell::frmMain* f = core::MainForm;
+  f->resize(1100, 760);
+  core::TrendHorizontal = true;
+  trendview::TrendForm* w = nullptr;
+  QTimer::singleShot(300, [&] {
+    shell::targets::MeasFileOpen(file);
+    w = trendview::TrendFormOf(core::CurFileNo);
+    if (!w) QApplication::exit(1);
+  });
+  QTimer::singleShot(800, [&] {
+    f->mnuTimeI->trigger();
+    f->mnuTimeI->trigger();
+    w->HScroll1->SetValue(static_cast<std::int16_t>(w->HScroll1->Value() + w->HScroll1->LargeChange()));
+  });
+  QTimer::singleShot(1300, [&] {
+    auto* plot = dynamic_cast<QWidget*>(w->Picture1.get());
+    Click(plot, QPoint(plot->width() * 3 / 10, plot->height() / 2));
+    f->mnuCursorChange->trigger();  // the next plain click moves cursor 2
+    Click(plot, QPoint(plot->width() * 7 / 10, plot->height() / 2));
+  });
+  QTimer::singleShot(1800, [&] { f->grab().save(trendPng); });
+  QTimer::singleShot(2100, [&] {
+    f->mnuWindowBetweenC->trigger();
+    f->mnuWindowTileHorizontal_Click();
+  });
+  QTimer::singleShot(2800, [&] {
+    f->mnuCopyMathTi->trigger();
+    QString text = QApplication::clipboard()->text();
+    text.replace(u'\r', u'\n');
+    std::fputs(text.toUtf8().constData(), stdout);
+    f->grab().save(statsPng);
+    QApplication::exit(0);
+  });
+  return app.exec();
+}
