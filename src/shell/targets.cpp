@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include "core/state.h"
+#include "export/csvexport.h"
 #include "preview/frmprintpreview.h"
 #include "print/printer.h"
 #include "shell/frmmain.h"
@@ -33,6 +34,7 @@ std::array<bool, static_cast<int>(Target::Count)>& Ready() {
     a[static_cast<int>(Target::TrendWindows)] = true;
     a[static_cast<int>(Target::Print)] = true;
     a[static_cast<int>(Target::Totalizer)] = true;
+    a[static_cast<int>(Target::CsvExport)] = true;
     return a;
   }();
   return r;
@@ -158,10 +160,12 @@ void ReadTotalFileText() {
   tables::subReadTotalFileText();
 }
 
-std::int16_t CsvExists(std::int16_t) { return 0; }
-void KillCsv(std::int16_t) {}
-std::int16_t MeasToCsv(const QString&, const QString&) { return 1; }
-std::int16_t TotalToCsv(const QString&) { return 1; }
+std::int16_t CsvExists(std::int16_t kind) { return exports::FuncCsvExists(kind); }
+void KillCsv(std::int16_t kind) { exports::subKillCsv(kind); }
+std::int16_t MeasToCsv(const QString& csvName, const QString& eventCsvName) {
+  return exports::FuncMeasToCsv(csvName.toStdString(), eventCsvName.toStdString());
+}
+std::int16_t TotalToCsv(const QString& csvName) { return exports::FuncTotalToCsv(csvName.toStdString()); }
 
 void GetPrinterSetting() { print::GetPrinterSetting(); }
 void PrintTrend() { print::PrintCommand(core::MainForm); }
