@@ -8,8 +8,10 @@
 
 #include "core/state.h"
 #include "export/csvexport.h"
+#include "export/frmfilecoupling.h"
 #include "preview/frmprintpreview.h"
 #include "print/printer.h"
+#include "platform/modal.h"
 #include "shell/frmmain.h"
 #include "tables/frmaddition.h"
 #include "tables/gridcopy.h"
@@ -35,6 +37,7 @@ std::array<bool, static_cast<int>(Target::Count)>& Ready() {
     a[static_cast<int>(Target::Print)] = true;
     a[static_cast<int>(Target::Totalizer)] = true;
     a[static_cast<int>(Target::CsvExport)] = true;
+    a[static_cast<int>(Target::FileJoin)] = true;
     return a;
   }();
   return r;
@@ -181,7 +184,12 @@ void ShowPrintPreview() {
   };
   preview::ShowPrintPreview();
 }
-void ShowFileCoupling() {}
+void ShowFileCoupling() {
+  frmMain* m = core::MainForm;
+  exports::frmFileCoupling dlg(
+      m, [m] { if (m) m->AutoFTPTimer.SetEnabled(false); }, [m] { if (m) m->subAutoFtpTimerRestore(); });
+  platform::ShowModal(dlg);
+}
 void ShowRealSet() {}
 void ShowFtpSetting() {}
 void ShowRecord() {}
