@@ -8,8 +8,11 @@
 
 #include "core/state.h"
 #include "platform/modal.h"
+#include "export/csvexport.h"
+#include "export/frmfilecoupling.h"
 #include "preview/frmprintpreview.h"
 #include "print/printer.h"
+#include "platform/modal.h"
 #include "shell/frmmain.h"
 #include "tables/frmaddition.h"
 #include "tables/frmchohyo.h"
@@ -43,6 +46,8 @@ std::array<bool, static_cast<int>(Target::Count)>& Ready() {
     a[static_cast<int>(Target::TrendTools)] = true;
     a[static_cast<int>(Target::CurData)] = true;
     a[static_cast<int>(Target::Detail)] = true;
+    a[static_cast<int>(Target::CsvExport)] = true;
+    a[static_cast<int>(Target::FileJoin)] = true;
     return a;
   }();
   return r;
@@ -219,10 +224,12 @@ void ReadTotalFileText() {
   tables::subReadTotalFileText();
 }
 
-std::int16_t CsvExists(std::int16_t) { return 0; }
-void KillCsv(std::int16_t) {}
-std::int16_t MeasToCsv(const QString&, const QString&) { return 1; }
-std::int16_t TotalToCsv(const QString&) { return 1; }
+std::int16_t CsvExists(std::int16_t kind) { return exports::FuncCsvExists(kind); }
+void KillCsv(std::int16_t kind) { exports::subKillCsv(kind); }
+std::int16_t MeasToCsv(const QString& csvName, const QString& eventCsvName) {
+  return exports::FuncMeasToCsv(csvName.toStdString(), eventCsvName.toStdString());
+}
+std::int16_t TotalToCsv(const QString& csvName) { return exports::FuncTotalToCsv(csvName.toStdString()); }
 
 void GetPrinterSetting() { print::GetPrinterSetting(); }
 void PrintTrend() { print::PrintCommand(core::MainForm); }
@@ -238,7 +245,12 @@ void ShowPrintPreview() {
   };
   preview::ShowPrintPreview();
 }
-void ShowFileCoupling() {}
+void ShowFileCoupling() {
+  frmMain* m = core::MainForm;
+  exports::frmFileCoupling dlg(
+      m, [m] { if (m) m->AutoFTPTimer.SetEnabled(false); }, [m] { if (m) m->subAutoFtpTimerRestore(); });
+  platform::ShowModal(dlg);
+}
 void ShowRealSet() {}
 void ShowFtpSetting() {}
 void ShowRecord() {}

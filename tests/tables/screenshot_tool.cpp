@@ -1,12 +1,16 @@
 // Starts the viewer, opens totalizer files as File > totalizer display does
 // and writes the main window to a PNG (run under a display, e.g. xvfb-run):
-//   tables_screenshot out.png [tab N] [next] file...
-// tab N: the tab shown in the last window; next: its next page.
+//   tables_screenshot out.png [tab N] [next] [csv] file...
+// tab N: the tab shown in the last window; next: its next page; csv: File >
+// CSV conversion of the last window afterwards (its message is printed).
 #include <QApplication>
+#include <QMdiArea>
 #include <QTimer>
+#include <cstdio>
 
 #include "core/state.h"
 #include "platform/filedialog.h"
+#include "platform/msgbox.h"
 #include "shell/appmain.h"
 #include "shell/frmmain.h"
 #include "tables/frmaddition.h"
@@ -17,11 +21,13 @@ int main(int argc, char** argv) {
   const QString out = QString::fromLocal8Bit(argv[1]);
   int tab = 0;
   bool next = false;
+  bool csv = false;
   QStringList files;
   for (int i = 2; i < argc; ++i) {
     const QString a = QString::fromLocal8Bit(argv[i]);
     if (a == QLatin1String("tab") && i + 1 < argc) tab = QString::fromLocal8Bit(argv[++i]).toInt();
     else if (a == QLatin1String("next")) next = true;
+    else if (a == QLatin1String("csv")) csv = true;
     else files << a;
   }
   if (!shell::Main()) return 1;
@@ -36,6 +42,15 @@ int main(int argc, char** argv) {
     if (auto* w = tables::TotalFormOf(core::CurTotalSlot)) {
       if (tab > 0) w->TabStrip1->SetSelectedItem(tab);
       if (next) w->cmdFilloperate_Click(3);
+      if (csv) {
+        f->mdiArea()->setActiveSubWindow(f->ChildFrameOf(w));
+        platform::SetMsgBoxHandler([](const QString& text, int, const QString&) {
+          std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
+          return platform::vbOK;
+        });
+        f->mnuFileChange_Click();
+        platform::SetMsgBoxHandler({});
+      }
     }
   });
   QTimer::singleShot(2500, [&] {

@@ -79,4 +79,28 @@ TEST_F(TotalShellTest, UnreadableFileGivesTheSlotBack) {
   EXPECT_TRUE(f.ChildForms().isEmpty());
 }
 
+TEST_F(TotalShellTest, CsvCommandExportsTheActiveTotalizerWindow) {
+  shell::SetTargetReady(shell::Target::Totalizer, true);
+  shell::SetTargetReady(shell::Target::CsvExport, true);
+  shell::frmMain& f = Start();
+  // A kind that shared its caption with another before: every kind is told
+  // apart from a measurement window now.
+  const std::string path = folder + "/Y0001.FDT";
+  ASSERT_TRUE(zvtest::WriteTotalFile(path, zvtest::SimpleTotalDesc(2, 3, 1704067200), true));
+  dialogAnswer = QString::fromStdString(path);
+  f.mnuFileAdditionView_Click();
+  auto* w = dynamic_cast<tables::frmAddition*>(core::TotalSlotRecArr[1].TotalForm);
+  ASSERT_NE(w, nullptr);
+  f.mdiArea()->setActiveSubWindow(f.ChildFrameOf(w));
+  ASSERT_EQ(f.ActiveForm(), w);
+  shown.clear();
+  f.mnuFileChange_Click();
+  EXPECT_EQ(shown, std::vector<QString>{core::UiText(11132)});
+  EXPECT_EQ(zvtest::ReadFileBytes(folder + "/Y0001.CSV").substr(0, 9), "T0001.FDT");
+  // A second export finds the file and writes nothing.
+  shown.clear();
+  f.mnuFileChange_Click();
+  EXPECT_EQ(shown, std::vector<QString>{core::UiText(11130)});
+}
+
 }  // namespace

@@ -1,0 +1,360 @@
+// The measurement CSV and the event CSV.
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/logscale.h"
+#include "core/progress.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "core/texts.h"
+#include "core/uitext.h"
+#include "export/csvexport.h"
+#include "export/csvfile.h"
+#include "platform/binfile.h"
+#include "platform/codepage.h"
+
+namespace exports {
+namespace {
+
+// The files the last run of each kind created (1 measurement, 2 totalizer).
+std::vector<std::string> g_lastRun[3];
+
+std::int64_t HeaderLines(const core::FileRec& f) { return 5 + f.AnalogCount + f.DiCount + f.GroupCount; }
+
+// A value formatted as GetFormatText does it, from the channel's decimals.
+bool AppendFormatValue(std::string& out, double value, std::int16_t channel, std::size_t width) {
+  const std::string text = platform::ToCp932(core::GetFormatText(value, channel));
+  return PadLeft(out, text, width);
+}
+
+// The file's own form of an exponent of a logarithmic channel (-6 is 250).
+int FileExponent(const core::ChannelRec& c, int e) { return c.ScaleKind == 1 && e < 0 ? e + 256 : e; }
+
+bool PutHeader(std::string& out, const core::FileRec& f, const std::string& sep) {
+  out += f.HdrFileName + "\r\n" + f.HdrModel + "\r\n" + f.HdrSerial + f.HdrVersion + "\r\n";
+  AppendNumber(out, f.AnalogCount, 2);
+  out += sep;
+  AppendNumber(out, f.SampleCode, 2);
+  out += sep + "08" + sep;
+  AppendNumber(out, f.DiCount, 2);
+  out += sep;
+  AppendNumber(out, f.GroupCount, 2);
+  out.append(18, ' ');
+  out += "\r\n";
+  return true;
+}
+
+bool PutChannels(std::string& out, const core::FileRec& f, const std::string& sep) {
+  for (int c = 1; c <= f.AnalogCount; ++c) {
+    const core::ChannelRec& ch = f.Channels[c];
+    const auto idx = static_cast<std::int16_t>(c);
+    out += "CH";
+    AppendNumber(out, ch.ChNo, 2);
+    out += sep + ch.Tag + sep;
+    AppendNumber(out, ch.ColorNo, 2);
+    out += sep;
+    AppendNumber(out, ch.InputType, 2);
+    out += sep + ch.Unit + sep;
+    for (double v : {ch.ScaleLowOrig, ch.ScaleHighOrig}) {
+      if (ch.ScaleKind == 0) {
+        if (!AppendFormatValue(out, v, idx, 7)) return false;
+      } else if (!PadLeft(out, std::to_string(static_cast<long long>(std::llround(v))), 7)) {
+        return false;
+      }
+      out += sep;
+    }
+    AppendNumber(out, ch.RecKind, 1);
+    out += sep;
+    AppendNumber(out, ch.ScaleKind, 1);
+    out += sep;
+    for (double v : {ch.LogParam1, ch.LogParam2}) {
+      if (!AppendFormatValue(out, v, idx, 7)) return false;
+      out += sep;
+    }
+    AppendNumber(out, FileExponent(ch, ch.Exp1), 3);
+    out += sep;
+    AppendNumber(out, FileExponent(ch, ch.Exp2), 3);
+    out += sep;
+    AppendNumber(out, ch.Decimals, 1);
+    for (int k = 1; k <= 4; ++k) {
+      out += sep;
+      AppendNumber(out, ch.AlarmOn[k], 1);
+      out += sep;
+      AppendNumber(out, ch.AlarmType[k], 2);
+      out += sep;
+      if (!AppendFormatValue(out, ch.AlarmValue[k], idx, 7)) return false;
+    }
+    out += "\r\n";
+  }
+  return true;
+}
+
+bool PutDi(std::string& out, const core::FileRec& f, const std::string& sep) {
+  for (int d = 1; d <= f.DiCount; ++d) {
+    const core::DiChannelRec& di = f.DiChannels[d];
+    out += "DI";
+    AppendNumber(out, di.DiNo - 128, 2);
+    out += sep + di.Tag + sep;
+    AppendNumber(out, di.ColorNo, 2);
+    out += sep;
+    if (!PadLeft(out, std::to_string(di.DiLow), 7)) return false;
+    out += sep;
+    if (!PadLeft(out, std::to_string(di.DiHigh), 7)) return false;
+    out += sep;
+    AppendNumber(out, di.RecKind, 1);
+    out += "\r\n";
+  }
+  return true;
+}
+
+}  // namespace
+
+// Shared with the totalizer CSV: "G" and the number, the name, ten members.
+void AppendGroupLine(std::string& out, int g, const std::string& name, const std::int16_t* members,
+                     const std::string& sep) {
+  out += "G" + std::to_string(g) + sep + name;
+  for (int k = 0; k < 10; ++k) {
+    out += sep;
+    const int m = members[k];
+    if (m > 128) {
+      out += 'D';
+      AppendNumber(out, m - 128, 1);
+    } else {
+      AppendNumber(out, m, 2);
+    }
+  }
+  out += "\r\n";
+}
+
+std::vector<std::string>& LastRun(int kind) { return g_lastRun[kind == 1 ? 1 : 2]; }
+
+namespace {
+
+std::string ColumnName(int recKind, int number, const std::string& sep) {
+  std::string n = number > 128 ? "DI" : "CH";
+  AppendNumber(n, number > 128 ? number - 128 : number, 2);
+  switch (recKind) {
+    case 0: return n + "MIN" + sep + n + "MAX";
+    case 1: return n + "PV ";
+    case 2: return n + "AVG";
+    default: return std::string();
+  }
+}
+
+// One value cell of channel c from its raw value.
+bool AppendCell(std::string& out, const core::ChannelRec& ch, std::int16_t raw) {
+  if (ch.ScaleKind != 0) {
+    const std::string t = platform::ToCp932(
+        core::GetLogValueText(ch.LogParam1, ch.LogParam2, ch.Exp1, ch.Exp2, ch.Decimals, raw));
+    return PadLeft(out, t, 7);
+  }
+  return AppendScaledPadded(out, raw, ch.Decimals >= 1 && ch.Decimals <= 4 ? ch.Decimals : 0, 7);
+}
+
+// The column-header row and every data row, split into parts.
+bool PutData(CsvOutput& csv, const core::FileRec& f, const std::string& sep, const std::string& base, bool split) {
+  std::string& out = csv.Buffer();
+  out.append(19, ' ');
+  for (int c = 1; c <= f.AnalogCount; ++c) out += sep + ColumnName(f.Channels[c].RecKind, f.Channels[c].ChNo, sep);
+  for (int d = 1; d <= f.DiCount; ++d) out += sep + ColumnName(f.DiChannels[d].RecKind, f.DiChannels[d].DiNo, sep);
+  out += "\r\n";
+
+  platform::BinFile in(f.FilePath, platform::BinFile::Read);
+  if (!in.IsOpen()) return false;
+  const bool binary = f.RecFormat == core::kRecFormatBinary;
+  const std::int64_t n = f.RecCount;
+  CsvProgress progress;
+  progress.Start(n);
+  std::int64_t limit = kCsvPartLines - HeaderLines(f);
+  int part = 1;
+
+  // Value fields of a record and where each analog channel's cells are.
+  struct Cell {
+    int channel;
+    int field;  // 0-based value field
+  };
+  std::vector<Cell> cells;
+  int fields = 0;
+  for (int c = 1; c <= f.AnalogCount; ++c) {
+    const int k = f.Channels[c].RecKind == 0 ? 2 : 1;
+    for (int i = 0; i < k; ++i) cells.push_back({c, fields + i});
+    fields += k;
+  }
+  const std::size_t recSize = static_cast<std::size_t>(f.RecSize);
+  const std::size_t need = binary ? 4 + 2 * static_cast<std::size_t>(fields) : 20 + 8 * static_cast<std::size_t>(fields);
+  if (recSize < need) return false;
+  const std::int64_t chunk = std::max<std::int64_t>(1, (1 << 20) / static_cast<std::int64_t>(recSize));
+  std::vector<unsigned char> buf;
+  for (std::int64_t r0 = 0; r0 < n; r0 += chunk) {
+    const std::int64_t m = std::min(chunk, n - r0);
+    buf.resize(static_cast<std::size_t>(m) * recSize);
+    if (!in.ReadAt(f.DataStart + r0 * static_cast<std::int64_t>(recSize), buf.data(), buf.size())) return false;
+    for (std::int64_t i = 0; i < m; ++i) {
+      const std::int64_t r = r0 + i + 1;
+      progress.At(r);
+      const unsigned char* p = buf.data() + static_cast<std::size_t>(i) * recSize;
+      std::string& row = csv.Buffer();
+      if (binary) {
+        const std::int32_t t = static_cast<std::int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+        AppendCsvTime(row, t);
+      } else {
+        row.append(reinterpret_cast<const char*>(p), 19);
+      }
+      row += sep;
+      for (std::size_t k = 0; k < cells.size(); ++k) {
+        const core::ChannelRec& ch = f.Channels[cells[k].channel];
+        std::int16_t raw;
+        if (binary) {
+          const unsigned char* v = p + 4 + 2 * cells[k].field;
+          raw = static_cast<std::int16_t>(static_cast<std::uint16_t>(v[0] | v[1] << 8));
+        } else {
+          const std::string_view field(reinterpret_cast<const char*>(p) + 20 + 8 * cells[k].field, 7);
+          const int d = ch.Decimals;
+          // The decimal point dropped: characters 1..6-d and 8-d..7.
+          char digits[8];
+          std::size_t len = field.size();
+          std::memcpy(digits, field.data(), len);
+          if (d > 0 && d < 7) {
+            std::memmove(digits + 6 - d, digits + 7 - d, static_cast<std::size_t>(d));
+            --len;
+          }
+          std::int64_t v = 0;
+          if (!ParseFieldInt(std::string_view(digits, len), v) || v < -32768 || v > 32767) return false;
+          raw = static_cast<std::int16_t>(v);
+        }
+        if (!AppendCell(row, ch, raw)) return false;
+        const bool lastAnalog = k + 1 == cells.size();
+        if (!lastAnalog || f.DiCount > 0) row += sep;
+      }
+      row += "\r\n";
+      if (!csv.MaybeFlush()) return false;
+      if (split && r == limit && r < n) {
+        ++part;
+        if (!csv.Create(base + "_" + std::to_string(part) + ".CSV")) return false;
+        limit += kCsvPartLines;
+      }
+    }
+  }
+  return csv.Flush();
+}
+
+// A binary event file as rows of 59 characters. Stops at the end of the file
+// (a file shorter than its counts is reported, never read past).
+bool PutEvents(CsvOutput& csv, const core::EventListRec& ev, const std::string& sep) {
+  std::string& out = csv.Buffer();
+  out += ev.AHdrText1 + "\r\n" + ev.AHdrText2 + "\r\n" + ev.AHdrText3 + ev.AHdrText4 + "\r\n";
+  platform::BinFile in(ev.AFilePath, platform::BinFile::Read);
+  if (!in.IsOpen()) return false;
+  const std::int64_t size = in.Size();
+  std::int32_t a = 0, m = 0;
+  std::int64_t pos = 104;
+  unsigned char rec[38];
+  while (a < ev.AlarmCount || m < ev.MessageCount) {
+    if (pos + 38 > size || !in.ReadAt(pos, rec, sizeof rec)) return false;
+    pos += 38;
+    const std::int32_t t = static_cast<std::int32_t>(rec[0] | rec[1] << 8 | rec[2] << 16 | static_cast<std::uint32_t>(rec[3]) << 24);
+    std::string& row = csv.Buffer();
+    if (rec[4] == 65) {
+      if (a >= ev.AlarmCount) continue;
+      AppendCsvTime(row, t);
+      row += sep + "A" + sep;
+      AppendNumber(row, rec[5], 2);
+      row += sep;
+      AppendNumber(row, rec[6], 1);
+      row += sep;
+      AppendNumber(row, rec[7], 2);
+      row += sep;
+      AppendNumber(row, rec[8], 1);
+      row.append(26, ' ');
+      ++a;
+    } else {
+      if (m >= ev.MessageCount) continue;
+      AppendCsvTime(row, t);
+      row += sep + "M" + sep;
+      row.append(reinterpret_cast<const char*>(rec + 5), 32);
+      row += sep;
+      AppendNumber(row, rec[37], 2);
+      ++m;
+    }
+    row += "\r\n";
+    if (!csv.MaybeFlush()) return false;
+  }
+  return csv.Flush();
+}
+
+bool CopyFile(CsvOutput& csv, const std::string& from) {
+  platform::BinFile in(from, platform::BinFile::Read);
+  if (!in.IsOpen()) return false;
+  std::vector<char> buf(1 << 20);
+  std::int64_t pos = 0;
+  for (;;) {
+    const std::size_t n = in.ReadSomeAt(pos, buf.data(), buf.size());
+    if (n == 0) break;
+    csv.Buffer().append(buf.data(), n);
+    if (!csv.Flush()) return false;
+    pos += static_cast<std::int64_t>(n);
+  }
+  return pos == in.Size();
+}
+
+}  // namespace
+
+std::vector<std::string> MeasCsvNames(std::int16_t slot) {
+  const core::FileRec& f = core::FileRecArr[slot];
+  std::vector<std::string> names = CsvNames(CsvBase(f.FilePath), HeaderLines(f) + f.RecCount);
+  const std::string& ev = core::EventListRecArr[slot].AFilePath;
+  if (!ev.empty()) names.push_back(CsvBase(ev) + ".CSV");
+  return names;
+}
+
+std::int16_t FuncMeasToCsv(const std::string& csvName, const std::string& eventCsvName) {
+  const core::FileRec& f = core::CurFile();
+  const std::string sep = ListSepBytes();
+  LastRun(1).clear();
+  core::ProgressShow(core::UiText(18210));
+  const std::int64_t lines = HeaderLines(f) + f.RecCount;
+  const bool split = lines > kCsvPartLines;
+  const std::string base = CsvBase(csvName);
+  CsvOutput csv;
+  bool ok = csv.Create(split ? base + "_1.CSV" : csvName);
+  if (ok) {
+    std::string& out = csv.Buffer();
+    ok = PutHeader(out, f, sep) && PutChannels(out, f, sep) && PutDi(out, f, sep);
+    for (int g = 1; ok && g <= f.GroupCount && g <= 8; ++g)
+      AppendGroupLine(out, g, f.Groups[g].GroupName, f.Groups[g].Members.data() + 1, sep);
+    ok = ok && PutData(csv, f, sep, base, split);
+  }
+  ok = csv.Close() && ok;
+  if (ok && !eventCsvName.empty()) {
+    ok = csv.Create(eventCsvName);
+    if (ok) ok = f.RecFormat == core::kRecFormatBinary ? PutEvents(csv, core::CurEvents(), sep)
+                                                        : CopyFile(csv, core::CurEvents().AFilePath);
+    ok = csv.Close() && ok;
+  }
+  core::ProgressSetValue(core::ProgressMax());
+  core::ProgressHide();
+  if (!ok) {
+    csv.Discard();
+    return 1;
+  }
+  LastRun(1) = csv.Created();
+  return 0;
+}
+
+std::int16_t FuncCsvExists(std::int16_t kind) {
+  const std::vector<std::string> names =
+      kind == 1 ? MeasCsvNames(core::CurFileNo) : TotalCsvNames(core::CurTotalSlot);
+  for (const std::string& n : names)
+    if (CsvNameTaken(n)) return 1;
+  return 0;
+}
+
+void subKillCsv(std::int16_t kind) {
+  // Only what the last run left: a file that was there before is the user's.
+  for (const std::string& p : LastRun(kind)) std::remove(p.c_str());
+  LastRun(kind).clear();
+}
+
+}  // namespace exports

@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/measload.h"
+#include "core/workfiles.h"
+#include "core/startup.h"
+#include "export/csvexport.h"
+#include "export/csvfile.h"
+#include "tables/totalfixture.h"
+
+namespace {
+using zvtest::Encoding;
+using zvtest::MeasDesc;
+
+constexpr std::int64_t kJan5 = 1073289600;  // 2004/01/05 08:00:00
+constexpr std::int64_t kOct15 = 1097827200;  // 2004/10/15 08:00:00
+
+class CsvTest : public zvtest::TotalTest {
+ public:
+  // Loads a measurement file into slot 1 as File > Open does.
+  void Load(const MeasDesc& d, Encoding enc, const std::vector<zvtest::EventDesc>& events = {}) {
+    meas = Data(d.fileName);
+    ASSERT_TRUE(zvtest::WriteMeasFile(meas, d, enc));
+    if (!events.empty()) {
+      event = Data("A" + d.fileName.substr(1));
+      ASSERT_TRUE(zvtest::WriteEventFile(event, events, enc == Encoding::Binary));
+    }
+    ASSERT_EQ(core::FuncMeasFileOpen(meas), 0);
+    ASSERT_TRUE(core::FileRecArr[1].InUse);
+    messages.clear();
+  }
+  std::int16_t Export() {
+    const std::string ev = event.empty() ? std::string() : event.substr(0, event.size() - 4) + ".CSV";
+    return exports::FuncMeasToCsv(meas.substr(0, meas.size() - 4) + ".CSV", ev);
+  }
+  static std::vector<std::string> Lines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+      const std::size_t end = bytes.find("\r\n", pos);
+      if (end == std::string::npos) {
+        lines.push_back(bytes.substr(pos) + "<no CR LF>");
+        break;
+      }
+      lines.push_back(bytes.substr(pos, end - pos));
+      pos = end + 2;
+    }
+    return lines;
+  }
+  // Files of the data folder with the extension CSV, any case.
+  std::vector<std::string> CsvFiles() const {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(data_)) {
+      std::string n = e.path().filename().string();
+      if (n.size() > 4 && (n.substr(n.size() - 4) == ".CSV" || n.substr(n.size() - 4) == ".csv")) out.push_back(n);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  std::string meas, event;
+};
+
+MeasDesc SmallDesc() {
+  MeasDesc d;
+  d.fileName = "S0001.FDT";
+  d.model = "MODEL-X";
+  d.serial = "SN42";
+  d.version = "V2.01";
+  d.sampleCode = 7;  // 60 s
+  zvtest::ChannelDesc a;
+  a.no = 1;
+  a.tag = "TEMP";
+  a.unit = "degC";
+  a.scaleLow = -100;
+  a.scaleHigh = 1000;
+  a.recKind = 0;
+  a.decimals = 1;
+  a.alarmOn = {1, 0, 0, 0};
+  a.alarmType = {1, 0, 0, 0};
+  a.alarmValue = {900, 0, 0, 0};
+  zvtest::ChannelDesc b;
+  b.no = 2;
+  b.tag = "FLOW";
+  b.color = 3;
+  b.unit = "m3/h";
+  b.scaleHigh = 500;
+  b.recKind = 1;
+  b.decimals = 0;
+  d.channels = {a, b};
+  d.dis = {zvtest::DiDesc{1, "PUMP", 2, 0, 1, 0}};
+  d.groups = {{"ALL", {1, 2, 129}}};
+  d.records = {{kJan5, {-5, 123, 42, 1, 0}}, {kJan5 + 60, {0, 999, -7, 0, 1}}, {kJan5 + 120, {-1000, 10000, 500, 1, 1}}};
+  return d;
+}
+
+TEST_F(CsvTest, BinaryMeasurementFile) {
+  Load(SmallDesc(), Encoding::Binary);
+  ASSERT_EQ(Export(), 0);
+  EXPECT_EQ(CsvFiles(), std::vector<std::string>{"S0001.CSV"});
+  const std::vector<std::string> lines = Lines(zvtest::ReadFileBytes(Data("S0001.CSV")));
+  const std::vector<std::string> expected = {
+      "S0001.FDT                       ",
+      "MODEL-X                         ",
+      "SN42                V2.01       ",
+      "02,07,08,01,04                  ",
+      "CH01,TEMP            ,01,01,degC   ,  -10.0,  100.0,0,0,    0.0,    0.0,000,000,1,1,01,   90.0,0,00,    0.0,"
+      "0,00,    0.0,0,00,    0.0",
+      "CH02,FLOW            ,03,01,m3/h   ,      0,    500,1,0,      0,      0,000,000,0,0,00,      0,0,00,      0,"
+      "0,00,      0,0,00,      0",
+      "DI01,PUMP            ,02,      0,      1,0",
+      "G1,ALL             ,01,02,D1,00,00,00,00,00,00,00",
+      "G2,                ,00,00,00,00,00,00,00,00,00,00",
+      "G3,                ,00,00,00,00,00,00,00,00,00,00",
+      "G4,                ,00,00,00,00,00,00,00,00,00,00",
+      "                   ,CH01MIN,CH01MAX,CH02PV ,DI01MIN,DI01MAX",
+      "2004/ 1/ 5 08:00:00,   -0.5,   12.3,     42,",
+      "2004/ 1/ 5 08:01:00,    0.0,   99.9,     -7,",
+      "2004/ 1/ 5 08:02:00, -100.0, 1000.0,    500,",
+  };
+  EXPECT_EQ(lines, expected);
+  // The widths of the header lines, line ends included.
+  EXPECT_EQ(lines[3].size() + 2, 34u);
+  EXPECT_EQ(lines[4].size() + 2, 135u);
+  EXPECT_EQ(lines[6].size() + 2, 44u);
+  EXPECT_EQ(lines[7].size() + 2, 51u);
+  EXPECT_FALSE(progress.shown);
+  EXPECT_EQ(progress.value, progress.max);
+}
+
+TEST_F(CsvTest, TextMeasurementFileKeepsItsTimesAndTakesTheListSeparator) {
+  core::ListSep = u';';
+  MeasDesc d = SmallDesc();
+  d.dis.clear();
+  d.groups = {{"ALL", {1, 2}}};
+  d.records[0].time = kOct15;
+  d.records[1].time = kOct15 + 60;
+  d.records[2].time = kOct15 + 120;
+  for (auto& r : d.records) r.values.resize(3);
+  Load(d, Encoding::Text);
+  ASSERT_EQ(Export(), 0);
+  const std::vector<std::string> lines = Lines(zvtest::ReadFileBytes(Data("S0001.CSV")));
+  ASSERT_EQ(lines.size(), 14u);
+  EXPECT_EQ(lines[3], "02;07;08;00;04                  ");
+  EXPECT_EQ(lines[10], "                   ;CH01MIN;CH01MAX;CH02PV ");
+  EXPECT_EQ(lines[11], "2004/10/15 08:00:00;   -0.5;   12.3;     42");
+  EXPECT_EQ(lines[13], "2004/10/15 08:02:00; -100.0; 1000.0;    500");
+}
+
+TEST_F(CsvTest, TextTimesAreCopiedWithTheirZeros) {
+  MeasDesc d = SmallDesc();
+  d.dis.clear();
+  d.groups = {{"ALL", {1}}};
+  for (auto& r : d.records) r.values.resize(3);
+  Load(d, Encoding::Text);
+  ASSERT_EQ(Export(), 0);
+  const std::vector<std::string> lines = Lines(zvtest::ReadFileBytes(Data("S0001.CSV")));
+  EXPECT_EQ(lines[11].substr(0, 19), "2004/01/05 08:00:00");
+}
+
+TEST_F(CsvTest, PartsOf65536Lines) {
+  // 10 header lines (3, counts, 1 channel, 4 groups, column header).
+  struct Case {
+    int records;
+    std::vector<std::string> files;
+    std::vector<std::size_t> lines;
+  };
+  for (const Case& c : {Case{65526, {"S0001.CSV"}, {65536}}, Case{65527, {"S0001_1.CSV", "S0001_2.CSV"}, {65536, 1}},
+                        Case{65526 + 65536, {"S0001_1.CSV", "S0001_2.CSV"}, {65536, 65536}}}) {
+    core::ResetState();
+    for (const std::string& f : CsvFiles()) std::filesystem::remove(Data(f));
+    MeasDesc d = zvtest::SimpleDesc(1, 0, 0, 0, kJan5, 0);
+    meas = Data("S0001.FDT");
+    ASSERT_TRUE(zvtest::WriteLargeMeasFile(meas, d, Encoding::Binary, c.records, kJan5));
+    ASSERT_EQ(core::FuncMeasFileOpen(meas), 0);
+    ASSERT_TRUE(core::FileRecArr[1].InUse);
+    ASSERT_EQ(exports::FuncCsvExists(1), 0);
+    ASSERT_EQ(Export(), 0) << c.records;
+    EXPECT_EQ(CsvFiles(), c.files) << c.records;
+    for (std::size_t i = 0; i < c.files.size() && i < c.lines.size(); ++i)
+      EXPECT_EQ(Lines(zvtest::ReadFileBytes(Data(c.files[i]))).size(), c.lines[i]) << c.files[i];
+    EXPECT_EQ(exports::FuncCsvExists(1), 1);
+    core::subOplDelete();
+  }
+}
+
+TEST_F(CsvTest, PartNamesCountWithoutLeadingZeros) {
+  EXPECT_EQ(exports::CsvNames("/d/S1", 65536), std::vector<std::string>{"/d/S1.CSV"});
+  const std::vector<std::string> ten = exports::CsvNames("/d/S1", 9 * 65536 + 1);
+  ASSERT_EQ(ten.size(), 10u);
+  EXPECT_EQ(ten[9], "/d/S1_10.CSV");
+  EXPECT_EQ(exports::GetCsvDateText("2004/01/05 08:00:00"), "2004/ 1/ 5 08:00:00");
+  EXPECT_EQ(exports::GetCsvDateText("2004/03/17 09:05:00"), "2004/ 3/17 09:05:00");
+  EXPECT_EQ(exports::GetCsvDateText("2004/10/07 00:00:00"), "2004/10/ 7 00:00:00");
+  EXPECT_EQ(exports::GetCsvDateText("2004/10/15 08:00:00"), "2004/10/15 08:00:00");
+  EXPECT_EQ(exports::GetPadLeft(7, "1.5"), "    1.5");
+  EXPECT_EQ(exports::GetPadLeft(3, "1.5"), "1.5");
+  EXPECT_EQ(exports::GetPadLeft(2, "1.5"), "");
+}
+
+std::vector<zvtest::EventDesc> Events() {
+  return {{kJan5 + 60, 'A', 1, 2, 3, 1, ""},
+          {1078650300, 'M', 0, 0, 0, 0, "START"},  // 2004/03/07 09:05:00
+          {kJan5 + 180, 'A', 12, 1, 4, 0, ""}};
+}
+
+TEST_F(CsvTest, BinaryEventFileBecomesRowsOf59) {
+  Load(SmallDesc(), Encoding::Binary, Events());
+  ASSERT_EQ(Export(), 0);
+  EXPECT_EQ(CsvFiles(), (std::vector<std::string>{"A0001.CSV", "S0001.CSV"}));
+  const std::string bytes = zvtest::ReadFileBytes(Data("A0001.CSV"));
+  const std::vector<std::string> lines = Lines(bytes);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "A0001.FDT                       ");
+  EXPECT_EQ(lines[3], "2004/ 1/ 5 08:01:00,A,01,2,03,1" + std::string(26, ' '));
+  // The message field as stored, the bytes after the text included.
+  EXPECT_EQ(lines[4], "2004/ 3/ 7 09:05:00,M,START" + std::string(27, '\0') + ",01");
+  EXPECT_EQ(lines[5], "2004/ 1/ 5 08:03:00,A,12,1,04,0" + std::string(26, ' '));
+  for (std::size_t i = 3; i < lines.size(); ++i) EXPECT_EQ(lines[i].size() + 2, 59u) << i;
+}
+
+TEST_F(CsvTest, TextEventFileIsCopiedByteForByte) {
+  core::ListSep = u';';
+  MeasDesc d = SmallDesc();
+  d.dis.clear();
+  d.groups = {{"ALL", {1}}};
+  for (auto& r : d.records) r.values.resize(3);
+  Load(d, Encoding::Text, Events());
+  ASSERT_EQ(Export(), 0);
+  EXPECT_EQ(zvtest::ReadFileBytes(Data("A0001.CSV")), zvtest::ReadFileBytes(event));
+}
+
+// A failed run leaves nothing of its own and never touches a file it did
+// not create.
+TEST_F(CsvTest, FailuresLeaveNoFile) {
+  Load(SmallDesc(), Encoding::Binary, Events());
+  // The event file lost its last record since it was loaded.
+  std::filesystem::resize_file(event, std::filesystem::file_size(event) - 38);
+  EXPECT_EQ(Export(), 1);
+  EXPECT_TRUE(CsvFiles().empty());
+  EXPECT_FALSE(progress.shown);
+
+  // A measurement file that lost records: the data section fails after the
+  // header was written.
+  std::filesystem::resize_file(event, std::filesystem::file_size(event) + 38);
+  std::filesystem::resize_file(meas, std::filesystem::file_size(meas) - 5);
+  EXPECT_EQ(Export(), 1);
+  EXPECT_TRUE(CsvFiles().empty());
+}
+
+TEST_F(CsvTest, ExistingTargetInAnyCaseIsRefused) {
+  Load(SmallDesc(), Encoding::Binary, Events());
+  ASSERT_TRUE(zvtest::WriteFileBytes(Data("a0001.csv"), "the user's own"));
+  EXPECT_EQ(exports::FuncCsvExists(1), 1);
+  // Even without the test before it, the export writes into no existing file.
+  EXPECT_EQ(Export(), 1);
+  EXPECT_EQ(CsvFiles(), std::vector<std::string>{"a0001.csv"});
+  EXPECT_EQ(zvtest::ReadFileBytes(Data("a0001.csv")), "the user's own");
+  exports::subKillCsv(1);
+  EXPECT_EQ(zvtest::ReadFileBytes(Data("a0001.csv")), "the user's own");
+}
+
+// ---- Totalizer CSV ----------------------------------------------------------
+
+TEST_F(CsvTest, BinaryTotalizerFile) {
+  zvtest::TotalDesc d = zvtest::SimpleTotalDesc(2, 0, 0);
+  d.channels[0].decimals = 2;
+  d.channels[0].value = -789;
+  d.channels[1].decimals = 0;
+  d.groupCount = 4;
+  d.records = {{kJan5, kJan5 + 3600, {-789, 5}}, {kOct15, kOct15 + 3600, {123456, -40}}};
+  ASSERT_TRUE(Open(Write(d, true)));
+  ASSERT_EQ(exports::FuncCsvExists(2), 0);
+  ASSERT_EQ(exports::FuncTotalToCsv(Data("T0001.CSV")), 0);
+  const std::vector<std::string> lines = Lines(zvtest::ReadFileBytes(Data("T0001.CSV")));
+  const std::vector<std::string> expected = {
+      "T0001.FDT                       ",
+      "MODEL                           ",
+      "SERIAL              V1.00       ",
+      "02,00,00,00,04" + std::string(19, ' '),
+      "CH01,TOT1    ,00,00,m3     ,  -7.89,2 ",
+      "CH02,TOT2    ,00,01,m3     ,    200,0 ",
+      "G1,GROUP1          ,01,02,00,00,00,00,00,00,00,00",
+      "G2,                ,00,00,00,00,00,00,00,00,00,00",
+      "G3,                ,00,00,00,00,00,00,00,00,00,00",
+      "G4,                ,00,00,00,00,00,00,00,00,00,00",
+      std::string(19, ' ') + "," + std::string(19, ' ') + ",CH01       ,CH02       ",
+      "2004/ 1/ 5 08:00:00,2004/ 1/ 5 09:00:00,      -7.89,          5",
+      "2004/10/15 08:00:00,2004/10/15 09:00:00,    1234.56,        -40",
+  };
+  EXPECT_EQ(lines, expected);
+  EXPECT_EQ(lines[4].size() + 2, 40u);
+  EXPECT_EQ(lines[11].size() + 2, 41u + 12 * 2);
+}
+
+TEST_F(CsvTest, TextTotalizerFileKeepsItsTimes) {
+  zvtest::TotalDesc d = zvtest::SimpleTotalDesc(2, 0, 0);
+  d.channels[0].decimals = 3;
+  d.records = {{kJan5, kJan5 + 3600, {1234567, 8}}};
+  ASSERT_TRUE(Open(Write(d, false)));
+  ASSERT_EQ(exports::FuncTotalToCsv(Data("T0001.CSV")), 0);
+  const std::vector<std::string> lines = Lines(zvtest::ReadFileBytes(Data("T0001.CSV")));
+  EXPECT_EQ(lines.back(), "2004/01/05 08:00:00,2004/01/05 09:00:00,   1234.567,        0.8");
+}
+
+TEST_F(CsvTest, TotalizerValueOfTwelveCharactersFails) {
+  zvtest::TotalDesc d = zvtest::SimpleTotalDesc(1, 0, 0);
+  d.channels[0].decimals = 4;
+  d.records = {{kJan5, kJan5 + 3600, {5}}, {kJan5, kJan5 + 3600, {INT32_MIN}}};
+  ASSERT_TRUE(Open(Write(d, true)));
+  EXPECT_EQ(exports::FuncTotalToCsv(Data("T0001.CSV")), 1);
+  EXPECT_TRUE(CsvFiles().empty());
+}
+
+TEST_F(CsvTest, TotalizerPartsCountTheRealGroupLines) {
+  // 8 groups: 3 header lines, counts, 1 channel, 8 groups, column header = 14.
+  struct Case {
+    int records;
+    std::size_t parts;
+  };
+  for (Case c : {Case{65536 - 14, 1}, Case{65536 - 13, 2}}) {
+    core::ResetState();
+    for (const std::string& f : CsvFiles()) std::filesystem::remove(Data(f));
+    zvtest::TotalDesc d = zvtest::SimpleTotalDesc(1, 0, 0);
+    d.groupCount = 8;
+    ASSERT_TRUE(zvtest::WriteLargeTotalFile(Data("T0001.FDT"), d, true, c.records, kJan5, 60));
+    ASSERT_TRUE(Open(Data("T0001.FDT")));
+    ASSERT_EQ(exports::FuncTotalToCsv(Data("T0001.CSV")), 0);
+    const std::vector<std::string> files = CsvFiles();
+    ASSERT_EQ(files.size(), c.parts) << c.records;
+    for (const std::string& f : files) EXPECT_LE(Lines(zvtest::ReadFileBytes(Data(f))).size(), 65536u) << f;
+    EXPECT_EQ(Lines(zvtest::ReadFileBytes(Data(files[0]))).size(), 65536u);
+  }
+}
+
+TEST_F(CsvTest, ClosedTotalizerSlotExportsNothing) {
+  ASSERT_TRUE(Open(Write(zvtest::SimpleTotalDesc(1, 2, kJan5), true)));
+  core::TotalSlotRecArr[1].InUse = 0;
+  EXPECT_EQ(exports::FuncTotalToCsv(Data("T0001.CSV")), 1);
+  EXPECT_TRUE(CsvFiles().empty());
+}
+
+}  // namespace
