@@ -48,6 +48,7 @@ std::array<bool, static_cast<int>(Target::Count)>& Ready() {
     a[static_cast<int>(Target::Detail)] = true;
     a[static_cast<int>(Target::CsvExport)] = true;
     a[static_cast<int>(Target::FileJoin)] = true;
+    a[static_cast<int>(Target::Preview)] = true;
     return a;
   }();
   return r;
