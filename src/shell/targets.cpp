@@ -9,6 +9,10 @@
 #include "core/state.h"
 #include "preview/frmprintpreview.h"
 #include "print/printer.h"
+#include "realtime/engine.h"
+#include "realtime/frmrealset.h"
+#include "realtime/state.h"
+#include "realtime/ui.h"
 #include "shell/frmmain.h"
 #include "tables/frmaddition.h"
 #include "tables/gridcopy.h"
@@ -33,6 +37,7 @@ std::array<bool, static_cast<int>(Target::Count)>& Ready() {
     a[static_cast<int>(Target::TrendWindows)] = true;
     a[static_cast<int>(Target::Print)] = true;
     a[static_cast<int>(Target::Totalizer)] = true;
+    a[static_cast<int>(Target::RealTime)] = true;
     return a;
   }();
   return r;
@@ -178,17 +183,52 @@ void ShowPrintPreview() {
   preview::ShowPrintPreview();
 }
 void ShowFileCoupling() {}
-void ShowRealSet() {}
+void ShowRealSet() { realtime::ShowRealSet(); }
 void ShowFtpSetting() {}
 void ShowRecord() {}
 
 void InitSetRead() {}
 void TileComWindowsVer() {}
 void TileComWindowsHori() {}
-void RealConnectTick() {}
-void RealScheduleTick() {}
-void RealWaitTick() {}
-void RealDispTick() {}
+// The engine drives the main window's serial port, socket and answer timer.
+static void BindRealTime() {
+  frmMain* m = core::MainForm;
+  if (!m || realtime::msComm == &m->msComm) return;
+  realtime::msComm = &m->msComm;
+  realtime::winSock = &m->winSock;
+  realtime::timerRealWait = &m->timerRealWait;
+  realtime::SetRealMenuEnabled = [](bool on) {
+    if (core::MainForm) core::MainForm->mnuCommRealTime->setEnabled(on);
+  };
+  realtime::OpenMeasFile = [](const std::string& path) {
+    const QString p = QString::fromStdString(path);
+    if (core::MainForm) core::MainForm->dlgCommonDialog.FileName = p;
+    MeasFileOpen(p);
+  };
+}
+void RealTimeUnbind(const void* port) {
+  if (realtime::msComm != port) return;
+  realtime::subRealStop();
+  realtime::msComm = nullptr;
+  realtime::winSock = nullptr;
+  realtime::timerRealWait = nullptr;
+}
+void RealConnectTick() {
+  BindRealTime();
+  realtime::timerRealConnect_Timer();
+}
+void RealScheduleTick() {
+  BindRealTime();
+  realtime::timerRealSchedule_Timer();
+}
+void RealWaitTick() {
+  BindRealTime();
+  realtime::timerRealWait_Timer();
+}
+void RealDispTick() {
+  BindRealTime();
+  realtime::timerRealDisp_Timer();
+}
 void LinkPollTick() {}
 void LinkWaitTick() {}
 
