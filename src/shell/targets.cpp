@@ -10,7 +10,9 @@
 #include "preview/frmprintpreview.h"
 #include "print/printer.h"
 #include "realtime/engine.h"
+#include "realtime/frmrealinstant.h"
 #include "realtime/frmrealset.h"
+#include "realtime/frmrealtrend.h"
 #include "realtime/state.h"
 #include "realtime/ui.h"
 #include "shell/frmmain.h"
@@ -127,8 +129,8 @@ QWidget* CreateEventListWindow() { return nullptr; }
 QWidget* CreateCurDataWindow() { return nullptr; }
 void ShowReportSelect() {}
 QWidget* ReportWindow() { return nullptr; }
-QWidget* RealTrendWindow() { return nullptr; }
-QWidget* RealInstantWindow() { return nullptr; }
+QWidget* RealTrendWindow() { return realtime::RealTrendWindow(); }
+QWidget* RealInstantWindow() { return realtime::RealInstantWindow(); }
 void CopyInstant(int) {}
 void CopyEventList(int) {}
 void CopyCurData(int) {}
@@ -183,7 +185,11 @@ void ShowPrintPreview() {
   preview::ShowPrintPreview();
 }
 void ShowFileCoupling() {}
-void ShowRealSet() { realtime::ShowRealSet(); }
+static void BindRealTime();
+void ShowRealSet() {
+  BindRealTime();
+  realtime::ShowRealSet();
+}
 void ShowFtpSetting() {}
 void ShowRecord() {}
 
@@ -192,6 +198,11 @@ void TileComWindowsVer() {}
 void TileComWindowsHori() {}
 // The engine drives the main window's serial port, socket and answer timer.
 static void BindRealTime() {
+  realtime::ShowRealTrendHook = realtime::ShowRealTrend;
+  realtime::MenuStateSetHook = &shell::subMenuStateSet;
+  realtime::AddChildHook = [](QWidget* w) {
+    if (core::MainForm) core::MainForm->AddChild(w);
+  };
   frmMain* m = core::MainForm;
   if (!m || realtime::msComm == &m->msComm) return;
   realtime::msComm = &m->msComm;
