@@ -124,18 +124,7 @@ double frmRealInstant::Height() const {
 void frmRealInstant::SetOuterSize(double w, double h) {
   logicalW_ = w;
   logicalH_ = h;
-  const QSize client(platform::TwipsToPixels(w - kFrameW), platform::TwipsToPixels(h - kFrameH));
-  for (QWidget* p = parentWidget(); p; p = p->parentWidget())
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) {
-      QSize deco = sub->size() - size();
-      if (deco.width() < 0 || deco.height() < 0 || !sub->isVisible()) {
-        const QMargins m = sub->contentsMargins();
-        deco = QSize(m.left() + m.right(), m.top() + m.bottom());
-      }
-      sub->resize(client + deco);
-      break;
-    }
-  resize(client);
+  ResizeClient(this, QSize(platform::TwipsToPixels(w - kFrameW), platform::TwipsToPixels(h - kFrameH)));
 }
 
 void frmRealInstant::RebuildTabs() { BuildGroupTabs(*TabStrip1); }
@@ -163,8 +152,7 @@ void frmRealInstant::Form_Unload() {
 
 void frmRealInstant::closeEvent(QCloseEvent* e) {
   Form_Unload();
-  for (QWidget* p = parentWidget(); p; p = p->parentWidget())
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) sub->setAttribute(Qt::WA_DeleteOnClose, true);
+  if (QMdiSubWindow* sub = MdiFrameOf(this)) sub->setAttribute(Qt::WA_DeleteOnClose, true);
   e->accept();
 }
 
@@ -177,9 +165,8 @@ void frmRealInstant::TabStrip1_Click() {
 }
 
 void frmRealInstant::subSetChInst() {
-  bool normal = true;
-  for (QWidget* p = parentWidget(); p; p = p->parentWidget())
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) normal = !sub->isMinimized() && !sub->isMaximized();
+  const QMdiSubWindow* sub = MdiFrameOf(this);
+  const bool normal = !sub || (!sub->isMinimized() && !sub->isMaximized());
   if (RealSelGroup >= 0 && RealSelGroup <= 7) {
     Picture2[0]->setVisible(true);
     Picture2[1]->setVisible(false);

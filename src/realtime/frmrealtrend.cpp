@@ -131,11 +131,25 @@ frmRealTrend::~frmRealTrend() {
   if (g_window == this) g_window = nullptr;
 }
 
-QMdiSubWindow* frmRealTrend::Frame() const {
-  for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+QMdiSubWindow* MdiFrameOf(const QWidget* w) {
+  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
     if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) return sub;
   return nullptr;
 }
+
+void ResizeClient(QWidget* w, QSize client) {
+  if (QMdiSubWindow* sub = MdiFrameOf(w)) {
+    QSize deco = sub->size() - w->size();
+    if (deco.width() < 0 || deco.height() < 0 || !sub->isVisible()) {
+      const QMargins m = sub->contentsMargins();
+      deco = QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+    sub->resize(client + deco);
+  }
+  if (w->size() != client) w->resize(client);
+}
+
+QMdiSubWindow* frmRealTrend::Frame() const { return MdiFrameOf(this); }
 
 platform::WindowState frmRealTrend::WindowState() const {
   const QWidget* w = Frame();
@@ -160,18 +174,7 @@ double frmRealTrend::Height() const {
 void frmRealTrend::SetOuterSize(double w, double h) {
   logicalW_ = w;
   logicalH_ = h;
-  const QSize client(std::max(1, platform::TwipsToPixels(w - kFrameW)), std::max(1, platform::TwipsToPixels(h - kFrameH)));
-  if (QMdiSubWindow* sub = Frame()) {
-    QSize deco = sub->size() - size();
-    if (deco.width() < 0 || deco.height() < 0 || !sub->isVisible()) {
-      const QMargins m = sub->contentsMargins();
-      deco = QSize(m.left() + m.right(), m.top() + m.bottom());
-    }
-    sub->resize(client + deco);
-    if (size() != client) resize(client);
-  } else {
-    resize(client);
-  }
+  ResizeClient(this, QSize(std::max(1, platform::TwipsToPixels(w - kFrameW)), std::max(1, platform::TwipsToPixels(h - kFrameH))));
   Form_Resize();
 }
 
