@@ -190,7 +190,8 @@ void subRealDrawLines() {
       else if (yMin == 0 || yMin == bottomClamp) mid = yMin;
       else mid = static_cast<double>(RoundToInt((yMax + yMin) / 2));
       const double x = g.X(c);
-      seg.emplace_back(x, yMax, x, yMin);
+      // A stroke of no length is a point that the join covers anyway.
+      if (yMax != yMin || !havePrev) seg.emplace_back(x, yMax, x, yMin);
       if (havePrev) seg.emplace_back(x, mid, prevX, prevMid);
       prevX = x;
       prevMid = mid;

@@ -291,10 +291,11 @@ TEST_F(TrendTest, CurveHeightsAndLeftOutChannels) {
   auto& rec = static_cast<platform::RecordingSurface&>(pics->Picture1->g());
   const auto calls = rec.Of(platform::DrawCall::Lines);
   ASSERT_EQ(calls.size(), 2u);  // channels 1 and 4
-  // Channel 1 (100 .. 0 reversed): raw 100 of the newest sample at the bottom margin.
-  EXPECT_EQ(calls[0].points[calls[0].points.size() - 4].y(), 2300);
+  // The last join starts at the newest sample. Channel 1 (100 .. 0 reversed):
+  // raw 100 at the bottom margin.
+  EXPECT_EQ(calls[0].points[calls[0].points.size() - 2].y(), 2300);
   // Channel 4: 30000 on a 0..1000 scale is drawn at the top edge.
-  EXPECT_EQ(calls[1].points[calls[1].points.size() - 4].y(), 0);
+  EXPECT_EQ(calls[1].points[calls[1].points.size() - 2].y(), 0);
   EXPECT_EQ(calls[0].color, platform::ColorFromText(GetPenColor(1)));
 }
 
