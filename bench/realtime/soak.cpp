@@ -4,12 +4,14 @@
 // the longest UI-thread tick and the memory at start and end.
 //   realtime_soak MINUTES
 #include <sys/resource.h>
+#include <time.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 #include "core/state.h"
@@ -25,6 +27,13 @@
 #include "realtime/ui.h"
 
 namespace {
+// CPU time of this thread: what a tick costs, whatever else the machine runs.
+qint64 ThreadCpuNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<qint64>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
 long RssKb() {
   QFile f(QStringLiteral("/proc/self/status"));
   if (!f.open(QIODevice::ReadOnly)) return -1;
@@ -88,14 +97,16 @@ int main(int argc, char** argv) {
   } drawer;
   RealTrendForm = &drawer;
 
-  qint64 longest = 0;
+  qint64 longest = 0, longestCpu = 0;
   const char* longestName = "-";
   auto timed = [&](const char* name, void (*f)()) {
     return [&, name, f] {
       QElapsedTimer t;
       t.start();
+      const qint64 cpu0 = ThreadCpuNs();
       f();
       const qint64 ns = t.nsecsElapsed();
+      longestCpu = std::max(longestCpu, ThreadCpuNs() - cpu0);
       if (ns > longest) {
         longest = ns;
         longestName = name;
@@ -117,7 +128,7 @@ int main(int argc, char** argv) {
     if (rssStart < 0 && RealSampleSlot != 0) {
       rssStart = RssKb();
       firstTime = RealRing[RealSampleSlot - 1].SampleTime;
-      longest = 0;  // the set-up (reading the configuration) is not part of the soak
+      longest = longestCpu = 0;  // the set-up (reading the configuration) is not part of the soak
     }
   }
   subRealStop();
@@ -130,8 +141,8 @@ int main(int argc, char** argv) {
   std::printf("minutes %.1f\nsamples %lld of %lld (missed %lld)\nstate errors %d\n", minutes,
               static_cast<long long>(stored), static_cast<long long>(expected),
               static_cast<long long>(expected - stored), drawer.errors);
-  std::printf("longest UI tick %.1f ms (%s)\nmemory %ld kB at the first sample, %ld kB at the end\n", longest / 1e6,
-              longestName, rssStart, rssEnd);
+  std::printf("longest UI tick %.1f ms wall (%s), %.1f ms CPU\nmemory %ld kB at the first sample, %ld kB at the end\n",
+              longest / 1e6, longestName, longestCpu / 1e6, rssStart, rssEnd);
   RealTrendDraw = nullptr;
   RealTrendForm = nullptr;
   sim.closeWriteChannel();

@@ -12,6 +12,7 @@
 #include "fixture.h"
 #include "platform/appdir.h"
 #include "platform/binfile.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/codepage.h"
 #include "realtime/engine.h"
@@ -397,6 +398,47 @@ TEST_F(WorkFileTest, ExportThatCannotBeWrittenOpensNothing) {
   EXPECT_FALSE(opened);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], core::UiText(11107));
+}
+
+}  // namespace
+
+namespace {
+using namespace realtime;
+
+// A sample is stamped with the cycle boundary the tick falls in, however late
+// the tick comes; the boundaries passed meanwhile get no sample.
+TEST_F(WorkFileTest, ScheduleStampsTheCurrentBoundary) {
+  Family30(5);
+  const std::int64_t ten = kDay0 + 36000;  // 10:00:00 of some day
+  RealRunning = true;
+  RealPhase = 7;
+  RealConnState = 0;
+  RealNextDue = static_cast<std::int32_t>(ten + 5);
+  struct Case {
+    std::int64_t now;
+    bool starts;
+    std::int64_t stamp, nextDue;
+  } cases[] = {
+      {ten + 4, false, 0, ten + 5},         // not due yet
+      {ten + 7, true, ten + 5, ten + 10},   // late within the cycle: the due boundary
+      {ten + 27, true, ten + 25, ten + 30}, // 17 s late: the current boundary, three skipped
+  };
+  for (const Case& c : cases) {
+    platform::SetNowForTest(c.now);
+    RealConnState = 0;
+    RealSampleTime = 0;
+    timerRealSchedule_Timer();
+    EXPECT_EQ(RealConnState, c.starts ? 1 : 0) << c.now - ten;
+    if (c.starts) {
+      EXPECT_EQ(RealSampleTime, c.stamp) << c.now - ten;
+      EXPECT_EQ(RealRegsLeft, 44);
+      EXPECT_EQ(RealNextReg, 30087);
+    }
+    EXPECT_EQ(RealNextDue, c.nextDue) << c.now - ten;
+  }
+  platform::SetNowForTest(std::nullopt);
+  RealRunning = false;
+  RealConnState = 0;
 }
 
 }  // namespace
