@@ -158,6 +158,7 @@ frmMain::~frmMain() {
   if (core::DateTypeMenuCheckHook == &DateMenuCheckHook) core::DateTypeMenuCheckHook = nullptr;
   if (core::TrendDirectionMenuHook == &TrendMenuHook) core::TrendDirectionMenuHook = nullptr;
   if (wait_) wait_->close();
+  targets::RealTimeUnbind(&msComm);
   if (core::MainForm == this) core::MainForm = nullptr;
 }
 

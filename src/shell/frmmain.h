@@ -6,7 +6,9 @@
 #include <array>
 #include <functional>
 
+#include "platform/commport.h"
 #include "platform/mdiframe.h"
+#include "platform/tcpclient.h"
 #include "platform/vbtimer.h"
 
 class QAction;
@@ -163,6 +165,9 @@ class frmMain : public platform::MdiFrame {
   platform::VbTimer timerRealWait{5000, false};
   platform::VbTimer timerRealDisp{1000, true};
   platform::VbTimer Timer2{100, false};
+  // The serial port and the socket of the real-time engine.
+  platform::CommPort msComm;
+  platform::TcpClient winSock;
   platform::VbTimer WaitTimer{0, false};
 
   frmWait* WaitForm() const { return wait_; }

@@ -13,6 +13,12 @@
 #include "preview/frmprintpreview.h"
 #include "print/printer.h"
 #include "platform/modal.h"
+#include "realtime/engine.h"
+#include "realtime/frmrealinstant.h"
+#include "realtime/frmrealset.h"
+#include "realtime/frmrealtrend.h"
+#include "realtime/state.h"
+#include "realtime/ui.h"
 #include "shell/frmmain.h"
 #include "tables/frmaddition.h"
 #include "tables/frmchohyo.h"
@@ -49,6 +55,7 @@ std::array<bool, static_cast<int>(Target::Count)>& Ready() {
     a[static_cast<int>(Target::CsvExport)] = true;
     a[static_cast<int>(Target::FileJoin)] = true;
     a[static_cast<int>(Target::Preview)] = true;
+    a[static_cast<int>(Target::RealTime)] = true;
     return a;
   }();
   return r;
@@ -186,8 +193,8 @@ QWidget* CreateCurDataWindow() {
   w->Form_Load();
   return w;
 }
-QWidget* RealTrendWindow() { return nullptr; }
-QWidget* RealInstantWindow() { return nullptr; }
+QWidget* RealTrendWindow() { return realtime::RealTrendWindow(); }
+QWidget* RealInstantWindow() { return realtime::RealInstantWindow(); }
 void CopyInstant(int) {}
 void CopyEventList(int) {}
 void CopyTotal(int totalSlot) {
@@ -252,17 +259,61 @@ void ShowFileCoupling() {
       m, [m] { if (m) m->AutoFTPTimer.SetEnabled(false); }, [m] { if (m) m->subAutoFtpTimerRestore(); });
   platform::ShowModal(dlg);
 }
-void ShowRealSet() {}
+static void BindRealTime();
+void ShowRealSet() {
+  BindRealTime();
+  realtime::ShowRealSet();
+}
 void ShowFtpSetting() {}
 void ShowRecord() {}
 
 void InitSetRead() {}
 void TileComWindowsVer() {}
 void TileComWindowsHori() {}
-void RealConnectTick() {}
-void RealScheduleTick() {}
-void RealWaitTick() {}
-void RealDispTick() {}
+// The engine drives the main window's serial port, socket and answer timer.
+static void BindRealTime() {
+  realtime::ShowRealTrendHook = realtime::ShowRealTrend;
+  realtime::MenuStateSetHook = &shell::subMenuStateSet;
+  realtime::AddChildHook = [](QWidget* w) {
+    if (core::MainForm) core::MainForm->AddChild(w);
+  };
+  frmMain* m = core::MainForm;
+  if (!m || realtime::msComm == &m->msComm) return;
+  realtime::msComm = &m->msComm;
+  realtime::winSock = &m->winSock;
+  realtime::timerRealWait = &m->timerRealWait;
+  realtime::SetRealMenuEnabled = [](bool on) {
+    if (core::MainForm) core::MainForm->mnuCommRealTime->setEnabled(on);
+  };
+  realtime::OpenMeasFile = [](const std::string& path) {
+    const QString p = QString::fromStdString(path);
+    if (core::MainForm) core::MainForm->dlgCommonDialog.FileName = p;
+    MeasFileOpen(p);
+  };
+}
+void RealTimeUnbind(const void* port) {
+  if (realtime::msComm != port) return;
+  realtime::subRealStop();
+  realtime::msComm = nullptr;
+  realtime::winSock = nullptr;
+  realtime::timerRealWait = nullptr;
+}
+void RealConnectTick() {
+  BindRealTime();
+  realtime::timerRealConnect_Timer();
+}
+void RealScheduleTick() {
+  BindRealTime();
+  realtime::timerRealSchedule_Timer();
+}
+void RealWaitTick() {
+  BindRealTime();
+  realtime::timerRealWait_Timer();
+}
+void RealDispTick() {
+  BindRealTime();
+  realtime::timerRealDisp_Timer();
+}
 void LinkPollTick() {}
 void LinkWaitTick() {}
 

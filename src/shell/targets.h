@@ -109,6 +109,7 @@ void RealConnectTick();
 void RealScheduleTick();
 void RealWaitTick();
 void RealDispTick();
+void RealTimeUnbind(const void* port);  // the main window that owned the port goes
 void LinkPollTick();   // Timer2
 void LinkWaitTick();   // WaitTimer
 

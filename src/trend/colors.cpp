@@ -4,12 +4,17 @@
 
 namespace trend {
 
-void subColorSet(std::int16_t colourNo) {
+std::string GetPenColor(std::int16_t colourNo) {
   static const char* const kColours[15] = {nullptr,    "255",     "16711680", "16711935", "65280",
                                            "16776960", "60138",   "12632256", "5920053",  "3227271",
                                            "8013447",  "4164424", "11116890", "4286582",  "9279142"};
+  if (colourNo < 1 || colourNo > 14) return {};
+  return kColours[colourNo];
+}
+
+void subColorSet(std::int16_t colourNo) {
   if (colourNo < 1 || colourNo > 14) return;
-  core::PenColorStr[core::CurFileNo] = kColours[colourNo];
+  core::PenColorStr[core::CurFileNo] = GetPenColor(colourNo);
 }
 
 void ScaleNoDraw() {

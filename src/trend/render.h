@@ -43,6 +43,8 @@ void ScaleNoDraw();
 // Sets PenColorStr(CurFileNo) to the colour of number 1..14; other numbers
 // leave it as it is.
 void subColorSet(std::int16_t colourNo);
+// The decimal text of the colour of pen number 1..14; empty for any other.
+std::string GetPenColor(std::int16_t colourNo);
 
 // ---- Curves -----------------------------------------------------------------
 void WaveDraw2(std::int16_t position, double span, double base, const std::string& colour);

@@ -1,0 +1,121 @@
+// The real-time display tick: 72 channels of a full ring drawn on a plot
+// 1920 pixels wide, at time scale 3 (one sample a column, rebuilt every
+// tick) and at time scale 6 (60 samples a column, updated by the new
+// sample), against a baseline that draws the same strokes with one QPainter.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+
+#include "core/uitext.h"
+#include "platform/controls.h"
+#include "realtime/model.h"
+#include "realtime/state.h"
+#include "realtime/trenddraw.h"
+
+namespace {
+using namespace realtime;
+
+constexpr int kPlotPx = 1920, kPlotHeightPx = 600;
+constexpr std::int32_t kT0 = 1700352000;
+
+struct Setup {
+  platform::MemoryControls controls{platform::MemoryControls::Kind::Raster};
+  std::unique_ptr<RealTrendPictures> pics;
+  std::int64_t t = kT0;
+
+  Setup() {
+    ResetRealState();
+    subRealUnitTableLoad();
+    RealIdentity = {FixText("LBQ7200", 16), "S0000001", "R15.00  "};
+    RealChCount = 72;
+    RealGroupCount = 8;
+    subRealBufferAlloc();
+    subRealRegisterMap();
+    for (int k = 0; k < 72; ++k) {
+      RealChSet[k].ColorNo = k % 14 + 1;
+      RealChSet[k].InputType = 1;
+      RealChSet[k].Decimals = 1;
+      RealChSet[k].ScaleHigh = 1000;
+    }
+    subRealChTableBuild();
+    subRealGroupSizeSet();
+    RealSelGroup = 8;
+    RealCycleSec = 1;
+    for (int i = 0; i < kRingSlots; ++i) Add();
+    pics = std::make_unique<RealTrendPictures>(controls);
+    pics->Picture2->Move(0, 0, kPlotPx * 15 + 3000, kPlotHeightPx * 15 + 1200);
+    pics->Picture3_0->Move(360, 366, 1100, kPlotHeightPx * 15);
+    pics->Picture1->Move(1680, 366, kPlotPx * 15 + 30, kPlotHeightPx * 15 + 30);
+    pics->UpDown1->SetMin(1);
+    pics->UpDown1->SetMax(6);
+    RealTrendDraw = pics.get();
+  }
+  ~Setup() { RealTrendDraw = nullptr; }
+
+  // One new sample: noisy sines of different periods.
+  void Add() {
+    ++t;
+    const std::int32_t slot = GetRealSlot(t, 1);
+    RealSampleRec& e = RealRing[slot - 1];
+    e.SampleTime = static_cast<std::int32_t>(t);
+    e.Valid = 1;
+    for (int k = 0; k < 72; ++k)
+      e.Values[k] = static_cast<std::int32_t>(500 + 400 * std::sin(t / (30.0 + 7 * k)) + (t * 7919 + k * 104729) % 40);
+    RealSampleSlot = slot;
+  }
+};
+
+void Tick(benchmark::State& state, int zoom) {
+  Setup s;
+  RealZoomIdx = static_cast<std::int16_t>(zoom);
+  s.pics->UpDown1->SetValue(static_cast<std::int16_t>(zoom));
+  RealDrawnSlot = 0;
+  subRealTrendDraw();
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.Add();
+    state.ResumeTiming();
+    subRealTrendDraw();
+  }
+}
+
+void BM_DisplayTickScale3(benchmark::State& state) { Tick(state, 3); }
+void BM_DisplayTickScale6(benchmark::State& state) { Tick(state, 6); }
+
+// The same number of strokes and joins, one QPainter into an image.
+void BM_BaselineRawPainter(benchmark::State& state) {
+  Setup s;
+  QImage img(kPlotPx, kPlotHeightPx, QImage::Format_RGB32);
+  for (auto _ : state) {
+    img.fill(Qt::white);
+    QPainter p(&img);
+    for (int k = 0; k < 72; ++k) {
+      p.setPen(QColor::fromHsv(k * 5, 255, 200));
+      int prev = 0;
+      for (int c = 0; c < kPlotPx; ++c) {
+        const auto& e = RealRing[(RealSampleSlot - kPlotPx + c + kRingSlots) % kRingSlots];
+        const int y = kPlotHeightPx - e.Values[k] * kPlotHeightPx / 1000;
+        p.drawLine(c, y, c, y);
+        if (c) p.drawLine(c, y, c - 1, prev);
+        prev = y;
+      }
+    }
+  }
+}
+
+BENCHMARK(BM_DisplayTickScale3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplayTickScale6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineRawPainter)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}
