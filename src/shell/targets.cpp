@@ -2,13 +2,20 @@
 
 #include <array>
 
+#include <QAction>
 #include <QCursor>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 
 #include "core/state.h"
+#include "ftp/autoftp.h"
+#include "ftp/frmftpsetting.h"
+#include "ftp/frmrecord.h"
 #include "preview/frmprintpreview.h"
 #include "print/printer.h"
+#include "shell/oplog.h"
 #include "shell/frmmain.h"
 #include "tables/frmaddition.h"
 #include "tables/gridcopy.h"
@@ -33,6 +40,8 @@ std::array<bool, static_cast<int>(Target::Count)>& Ready() {
     a[static_cast<int>(Target::TrendWindows)] = true;
     a[static_cast<int>(Target::Print)] = true;
     a[static_cast<int>(Target::Totalizer)] = true;
+    a[static_cast<int>(Target::Ftp)] = true;
+    a[static_cast<int>(Target::FtpAuto)] = true;
     return a;
   }();
   return r;
@@ -179,8 +188,44 @@ void ShowPrintPreview() {
 }
 void ShowFileCoupling() {}
 void ShowRealSet() {}
-void ShowFtpSetting() {}
-void ShowRecord() {}
+// The retrieval drives the main window through the link, filled anew for
+// whichever main window is the running one.
+namespace {
+void LinkRetrieval() {
+  frmMain* f = core::MainForm;
+  ftp::MainWindowLink& l = ftp::Main();
+  if (!f) {
+    l = ftp::MainWindowLink{};
+    l.WriteLog = [](const QString& t) { subWriteLog(t); };
+    return;
+  }
+  if (l.AutoFTPTimer == &f->AutoFTPTimer) return;
+  l.WriteLog = [](const QString& t) { subWriteLog(t); };
+  l.SetLamp = [f](const QColor& c) { f->SetLamp(c); };
+  l.Lamp = [f] { return f->LampColor(); };
+  l.SetStatusText = [f](const QString& t) { f->lblAutoConnect->setText(t); };
+  l.ShowCancel = [f](bool on) { f->cmdCancel->setVisible(on); };
+  l.EnableCommMenus = [f](bool on) {
+    f->mnuComm->menuAction()->setEnabled(on);
+    f->mnuCommFTP->setEnabled(on);
+    f->mnuCommRec->setEnabled(on);
+  };
+  l.TimerRestore = [f] { f->subAutoFtpTimerRestore(); };
+  l.StopRequest = [f] { f->cmdCancel_Click(); };
+  l.Window = f;
+  l.AutoFTPTimer = &f->AutoFTPTimer;
+  l.LampTimer = &f->LampTimer;
+}
+}  // namespace
+
+void ShowFtpSetting() {
+  LinkRetrieval();
+  ftp::ShowFtpSetting(true);
+}
+void ShowRecord() {
+  LinkRetrieval();
+  ftp::ShowRecord();
+}
 
 void InitSetRead() {}
 void TileComWindowsVer() {}
@@ -192,9 +237,16 @@ void RealDispTick() {}
 void LinkPollTick() {}
 void LinkWaitTick() {}
 
-void AutoFtpTick() {}
-void LampTick() {}
-void AutoFtpStopRequest() {}
+void AutoFtpTick() {
+  if (!TargetReady(Target::FtpAuto)) return;
+  LinkRetrieval();
+  ftp::AutoFTPTimer_Timer();
+}
+void LampTick() {
+  LinkRetrieval();
+  ftp::LampTimer_Timer();
+}
+void AutoFtpStopRequest() { ftp::cmdCancel_Click(); }
 
 }  // namespace targets
 }  // namespace shell
