@@ -125,6 +125,11 @@ frmFTP::frmFTP(QWidget* parent) : QDialog(parent) {
   });
   connect(lvRemote->header(), &QHeaderView::sectionClicked, this, [this](int c) { lvRemote_ColumnClick(c); });
   connect(drLocalDrive, &QComboBox::activated, this, [this] { drLocalDrive_Change(); });
+  // The folders are read in the background: show the chosen one once its
+  // parents are there.
+  connect(folders_, &QFileSystemModel::directoryLoaded, this, [this] {
+    ShowFolder();
+  });
   connect(drLocalFoldar, &QTreeView::clicked, this, [this](const QModelIndex& i) {
     SetLocalFolder(folders_->filePath(i));
   });
@@ -153,12 +158,16 @@ void frmFTP::Form_Load() {
 
 void frmFTP::SetLocalFolder(const QString& path) {
   folder_ = path;
-  const QModelIndex i = folders_->index(path);
-  if (i.isValid()) {
-    drLocalFoldar->setCurrentIndex(i);
-    drLocalFoldar->scrollTo(i);
-  }
+  ShowFolder();
   drLocalFoldar_Change();
+}
+
+void frmFTP::ShowFolder() {
+  const QModelIndex i = folders_->index(folder_);
+  if (!i.isValid()) return;
+  for (QModelIndex p = i.parent(); p.isValid(); p = p.parent()) drLocalFoldar->expand(p);
+  drLocalFoldar->setCurrentIndex(i);
+  drLocalFoldar->scrollTo(i, QAbstractItemView::PositionAtCenter);
 }
 
 void frmFTP::drLocalDrive_Change() {

@@ -61,6 +61,7 @@ class frmFTP : public QDialog {
 
  private:
   void SetBusy(bool busy);
+  void ShowFolder();
   QFileSystemModel* folders_;
   QString folder_;
   bool unloaded_ = false;

@@ -92,24 +92,28 @@ void frmFTPsetting::subFtpIniWrite() {
   core::FuncIniWrite(m.gFtpUser, "USER", "FTP", core::IniPath());
 }
 
-bool frmFTPsetting::txtIP_LostFocus(int box) {
-  QLineEdit* e = txtIP[box];
-  const QString t = e->text();
+bool CheckOctetBox(QLineEdit* box) {
+  const QString t = box->text();
   bool digits = !t.isEmpty();
   for (QChar c : t) digits = digits && c >= u'0' && c <= u'9';
   if (digits && t.toInt() <= 255) {
-    e->setText(QString::number(t.toInt()));
+    box->setText(QString::number(t.toInt()));
     return true;
   }
-  checking_ = true;
   platform::MsgBox(core::ReplacePlaceholder(core::ReplacePlaceholder(core::UiText(20115), QStringLiteral("@FORMIN@"),
                                                                     QStringLiteral("0")),
                                             QStringLiteral("@FORMAX@"), QStringLiteral("255")),
                    platform::vbOKOnly);
-  e->setFocus();
-  e->selectAll();
-  checking_ = false;
+  box->setFocus();
+  box->selectAll();
   return false;
+}
+
+bool frmFTPsetting::txtIP_LostFocus(int box) {
+  checking_ = true;
+  const bool ok = CheckOctetBox(txtIP[box]);
+  checking_ = false;
+  return ok;
 }
 
 void frmFTPsetting::txtConnect_Click() {

@@ -39,6 +39,11 @@ class frmFTPsetting : public QDialog {
   bool unloaded_ = false;
 };
 
+// The check of an address box when it loses the focus: a number 0..255 is
+// rewritten without leading zeros (007 becomes 7); anything else brings the
+// range message, and the box gets the focus back with its text selected.
+bool CheckOctetBox(QLineEdit* box);
+
 // Shows the connect dialog, modal or not, and the browser after a Connect
 // that listed the recorder.
 void ShowFtpSetting(bool modal);

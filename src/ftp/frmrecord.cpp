@@ -16,6 +16,7 @@
 #include "core/state.h"
 #include "core/uitext.h"
 #include "ftp/autoftp.h"
+#include "ftp/frmftpsetting.h"
 #include "platform/appdir.h"
 #include "platform/binfile.h"
 #include "platform/clock.h"
@@ -225,21 +226,10 @@ void frmRecord::txtLogwin_GotFocus() {
 }
 
 bool frmRecord::txtIP_LostFocus(int index) {
-  QLineEdit* box = txtIP[index];
-  const QString t = box->text();
-  if (!t.isEmpty() && AllDigits(t) && t.toInt() <= 255) {
-    box->setText(QString::number(t.toInt()));
-    return true;
-  }
   checking_ = true;
-  platform::MsgBox(core::ReplacePlaceholder(core::ReplacePlaceholder(core::UiText(20115), QStringLiteral("@FORMIN@"),
-                                                                    QStringLiteral("0")),
-                                            QStringLiteral("@FORMAX@"), QStringLiteral("255")),
-                   platform::vbOKOnly);
-  box->setFocus();
-  box->selectAll();
+  const bool ok = CheckOctetBox(txtIP[index]);
   checking_ = false;
-  return false;
+  return ok;
 }
 
 void frmRecord::cmdStart_Click() {
