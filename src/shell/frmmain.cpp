@@ -22,6 +22,7 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/uitext.h"
+#include "ftp/autoftp.h"
 #include "platform/appdir.h"
 #include "platform/msgbox.h"
 #include "platform/statusbar.h"
@@ -327,6 +328,7 @@ void frmMain::BuildStatusArea() {
   auto* h = new QHBoxLayout(box);
   h->setContentsMargins(6, 0, 6, 0);
   cmdCancel = new QPushButton(box);
+  cmdCancel->setVisible(false);  // shown only while a retrieval runs
   connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
   picCommStatus0 = new QLabel(box);
   picCommStatus0->setFixedSize(18, 18);
@@ -500,13 +502,9 @@ void frmMain::CheckAutoFtpSettings() {
     if (core::GetIniString("PASS", section, ini) == "ERROR") ok = false;
   }
 
-  std::string cycle = core::GetIniString("CYCLE", "FTP", ini);
-  if (cycle == "ERROR") {
-    ok = false;
-  } else {
-    QStringList parts = QString::fromStdString(cycle).split(u':');
-    if (parts.size() != 2 || !IsNumber(parts[0].toStdString()) || !IsNumber(parts[1].toStdString())) ok = false;
-  }
+  // A cycle of no time, or one the settings window cannot set, would run
+  // the retrieval every minute or never: a setting error.
+  if (!ftp::ParseCycle(core::GetIniString("CYCLE", "FTP", ini))) ok = false;
 
   lblAutoConnect->setText(QString());
 

@@ -2,9 +2,12 @@
 
 #include <array>
 
+#include <QAction>
 #include <QCursor>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 
 #include "core/state.h"
 #include "platform/modal.h"
@@ -19,6 +22,10 @@
 #include "realtime/frmrealtrend.h"
 #include "realtime/state.h"
 #include "realtime/ui.h"
+#include "ftp/autoftp.h"
+#include "ftp/frmftpsetting.h"
+#include "ftp/frmrecord.h"
+#include "shell/oplog.h"
 #include "shell/frmmain.h"
 #include "tables/frmaddition.h"
 #include "tables/frmchohyo.h"
@@ -56,6 +63,8 @@ std::array<bool, static_cast<int>(Target::Count)>& Ready() {
     a[static_cast<int>(Target::FileJoin)] = true;
     a[static_cast<int>(Target::Preview)] = true;
     a[static_cast<int>(Target::RealTime)] = true;
+    a[static_cast<int>(Target::Ftp)] = true;
+    a[static_cast<int>(Target::FtpAuto)] = true;
     return a;
   }();
   return r;
@@ -264,8 +273,44 @@ void ShowRealSet() {
   BindRealTime();
   realtime::ShowRealSet();
 }
-void ShowFtpSetting() {}
-void ShowRecord() {}
+// The retrieval drives the main window through the link, filled anew for
+// whichever main window is the running one.
+namespace {
+void LinkRetrieval() {
+  frmMain* f = core::MainForm;
+  ftp::MainWindowLink& l = ftp::Main();
+  if (!f) {
+    l = ftp::MainWindowLink{};
+    l.WriteLog = [](const QString& t) { subWriteLog(t); };
+    return;
+  }
+  if (l.AutoFTPTimer == &f->AutoFTPTimer) return;
+  l.WriteLog = [](const QString& t) { subWriteLog(t); };
+  l.SetLamp = [f](const QColor& c) { f->SetLamp(c); };
+  l.Lamp = [f] { return f->LampColor(); };
+  l.SetStatusText = [f](const QString& t) { f->lblAutoConnect->setText(t); };
+  l.ShowCancel = [f](bool on) { f->cmdCancel->setVisible(on); };
+  l.EnableCommMenus = [f](bool on) {
+    f->mnuComm->menuAction()->setEnabled(on);
+    f->mnuCommFTP->setEnabled(on);
+    f->mnuCommRec->setEnabled(on);
+  };
+  l.TimerRestore = [f] { f->subAutoFtpTimerRestore(); };
+  l.StopRequest = [f] { f->cmdCancel_Click(); };
+  l.Window = f;
+  l.AutoFTPTimer = &f->AutoFTPTimer;
+  l.LampTimer = &f->LampTimer;
+}
+}  // namespace
+
+void ShowFtpSetting() {
+  LinkRetrieval();
+  ftp::ShowFtpSetting(true);
+}
+void ShowRecord() {
+  LinkRetrieval();
+  ftp::ShowRecord();
+}
 
 void InitSetRead() {}
 void TileComWindowsVer() {}
@@ -317,9 +362,16 @@ void RealDispTick() {
 void LinkPollTick() {}
 void LinkWaitTick() {}
 
-void AutoFtpTick() {}
-void LampTick() {}
-void AutoFtpStopRequest() {}
+void AutoFtpTick() {
+  if (!TargetReady(Target::FtpAuto)) return;
+  LinkRetrieval();
+  ftp::AutoFTPTimer_Timer();
+}
+void LampTick() {
+  LinkRetrieval();
+  ftp::LampTimer_Timer();
+}
+void AutoFtpStopRequest() { ftp::cmdCancel_Click(); }
 
 }  // namespace targets
 }  // namespace shell
