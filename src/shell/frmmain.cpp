@@ -158,7 +158,10 @@ frmMain::~frmMain() {
   if (core::DateTypeMenuCheckHook == &DateMenuCheckHook) core::DateTypeMenuCheckHook = nullptr;
   if (core::TrendDirectionMenuHook == &TrendMenuHook) core::TrendDirectionMenuHook = nullptr;
   if (wait_) wait_->close();
-  if (core::MainForm == this) core::MainForm = nullptr;
+  if (core::MainForm == this) {
+    core::MainForm = nullptr;
+    InstallLinkHost(nullptr);
+  }
 }
 
 void frmMain::BuildMenus() {
@@ -192,11 +195,15 @@ void frmMain::BuildMenus() {
   // The recorder-link menu stays hidden: nothing of the user interface starts
   // communication with the recorder.
   mnuComunication = bar->addMenu(QString());
-  mnuRealTime = mnuComunication->addAction(QString());
-  mnuComunicationFileRead = mnuComunication->addAction(QString());
-  mnuComunicationStart = mnuComunication->addAction(QString());
-  mnuComunicationEnd = mnuComunication->addAction(QString());
-  mnuComunicationSetting = mnuComunication->addAction(QString());
+  mnuRealTime = item(mnuComunication, &frmMain::mnuRealTime_Click);
+  mnuComunicationFileRead = item(mnuComunication, &frmMain::mnuComunicationFileRead_Click);
+  mnuComunicationStart = item(mnuComunication, &frmMain::mnuComunicationStart_Click);
+  mnuComunicationEnd = item(mnuComunication, &frmMain::mnuComunicationEnd_Click);
+  mnuComunicationSetting = item(mnuComunication, &frmMain::mnuComunicationSetting_Click);
+  mnuRealTime->setCheckable(true);
+  mnuComunicationFileRead->setCheckable(true);
+  mnuComunicationStart->setEnabled(false);
+  mnuComunicationEnd->setEnabled(false);
   mnuComunication->menuAction()->setVisible(false);
   mnuComunication->menuAction()->setEnabled(false);
 
@@ -437,6 +444,7 @@ void frmMain::MDIForm_Load() {
 
   ApplyPlacement();
 
+  InstallLinkHost(this);
   targets::InitSetRead();
 
   core::ShowAlarm = core::ShowMessage = core::ShowFlag = true;
@@ -700,6 +708,9 @@ void frmMain::tbToolBar_ButtonClick(const QString& key) {
       {"UpDown", &frmMain::mnuWindowTileHorizontal_Click},
       {"Right and left", &frmMain::mnuWindowTileVertical_Click},
       {"Version", &frmMain::mnuHelpAbout_Click},
+      {"ComSet", &frmMain::mnuComunicationSetting_Click},
+      {"ComStart", &frmMain::mnuComunicationStart_Click},
+      {"ComStop", &frmMain::mnuComunicationEnd_Click},
   };
   static const std::pair<const char*, C> kTrend[] = {
       {"Nine", C::Mark},         {"DspAll", C::TimeAll},      {"Zoom", C::TimeIn},         {"Reduction", C::TimeOut},

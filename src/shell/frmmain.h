@@ -79,6 +79,12 @@ class frmMain : public platform::MdiFrame {
   void mnuCommRealTime_Click();
   void mnuCommFTP_Click();
   void mnuCommRec_Click();
+  // The recorder link's communication menu (hidden; linkhost.cpp).
+  void mnuRealTime_Click();
+  void mnuComunicationFileRead_Click();
+  void mnuComunicationStart_Click();
+  void mnuComunicationEnd_Click();
+  void mnuComunicationSetting_Click();
   // Time menu (between cursors) and View menu.
   void mnuBetweenC_Click();
   void mnuViewd_Click();
@@ -198,6 +204,9 @@ class frmMain : public platform::MdiFrame {
 // Connects the measurement-file loader to this window (slot choice, trend
 // window after a load); done by the load handler.
 void InstallLoaderHooks();
+
+// Makes the window the recorder link's host (null: none).
+void InstallLinkHost(frmMain* m);
 
 // The main window's operations for the rest of the program; they do nothing
 // when no main window exists (tools, tests of other parts).

@@ -7,6 +7,9 @@
 #include <QMenu>
 
 #include "core/state.h"
+#include "link/comm.h"
+#include "link/monitor.h"
+#include "link/regmap.h"
 #include "preview/frmprintpreview.h"
 #include "print/printer.h"
 #include "shell/frmmain.h"
@@ -182,15 +185,18 @@ void ShowRealSet() {}
 void ShowFtpSetting() {}
 void ShowRecord() {}
 
-void InitSetRead() {}
+void InitSetRead() {
+  reclink::InstallRegisterMapIfMissing();
+  reclink::FuncInitSetRead();
+}
 void TileComWindowsVer() {}
 void TileComWindowsHori() {}
 void RealConnectTick() {}
 void RealScheduleTick() {}
 void RealWaitTick() {}
 void RealDispTick() {}
-void LinkPollTick() {}
-void LinkWaitTick() {}
+void LinkPollTick() { reclink::Timer2_Timer(); }
+void LinkWaitTick() { reclink::WaitTimer_Timer(); }
 
 void AutoFtpTick() {}
 void LampTick() {}

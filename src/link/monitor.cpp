@@ -1,0 +1,7 @@
+#include "link/monitor.h"
+
+namespace reclink {
+
+void Timer2_Timer() {}
+
+}  // namespace reclink
