@@ -8,6 +8,7 @@
 #include <map>
 
 class QWidget;
+namespace platform { class MdiFrame; }
 
 namespace reclink {
 
@@ -30,6 +31,8 @@ class Host {
   virtual void AddChild(QWidget* w) = 0;
   // The main window as a parent of the link's dialogs (null without one).
   virtual QWidget* Window() const = 0;
+  // The main window's MDI frame (null without one).
+  virtual platform::MdiFrame* Frame() const = 0;
 };
 
 Host& host();
@@ -51,6 +54,7 @@ class StandaloneHost : public Host {
   bool ButtonEnabled(int index) const override;
   void AddChild(QWidget* w) override;
   QWidget* Window() const override { return nullptr; }
+  platform::MdiFrame* Frame() const override { return nullptr; }
 
   bool monitorMode = true;
 

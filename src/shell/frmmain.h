@@ -85,6 +85,10 @@ class frmMain : public platform::MdiFrame {
   void mnuComunicationStart_Click();
   void mnuComunicationEnd_Click();
   void mnuComunicationSetting_Click();
+  void mnuWindowTrando_Click();
+  void mnuWindowMomentMonitor();  // Window > instant values in monitor views
+  void mnuWindowAllmoment_Click();
+  void mnuWindowBarGrafu_Click();
   // Time menu (between cursors) and View menu.
   void mnuBetweenC_Click();
   void mnuViewd_Click();
@@ -140,6 +144,7 @@ class frmMain : public platform::MdiFrame {
   QMenu* mnuWindow = nullptr;
   QAction *mnuWindowCascade, *mnuWindowTileVertical, *mnuWindowTileHorizontal, *mnuWindowMoment, *mnuWindowAramu,
       *mnuWindowBetweenC, *mnuWindowChohyo, *mnuWindowRealTimeDigital;
+  QAction *mnuWindowTrando, *mnuWindowAllmoment, *mnuWindowBarGrafu;  // hidden: the monitor's windows
   QMenu* mnuHelp = nullptr;
   QAction* mnuHelpAbout;
   // Popup menus.

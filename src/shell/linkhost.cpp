@@ -8,6 +8,8 @@
 #include "link/dlgcomsetting.h"
 #include "link/fileread.h"
 #include "link/host.h"
+#include "link/livewindows.h"
+#include "core/loadhooks.h"
 #include "link/session.h"
 #include "shell/frmmain.h"
 #include "shell/targets.h"
@@ -52,6 +54,7 @@ class MainLinkHost : public reclink::Host {
     w->show();
   }
   QWidget* Window() const override { return m_; }
+  platform::MdiFrame* Frame() const override { return m_; }
 
  private:
   frmMain* m_;
@@ -64,7 +67,13 @@ void InstallLinkHost(frmMain* m) {
   delete host;
   host = m ? new MainLinkHost(m) : nullptr;
   reclink::SetHost(host);
+  core::CloseMonitorWindowsHook = m ? &reclink::UnloadComWindows : nullptr;
 }
+
+void frmMain::mnuWindowTrando_Click() { reclink::mnuWindowTrando_Click(); }
+void frmMain::mnuWindowAllmoment_Click() { reclink::mnuWindowAllmoment_Click(); }
+void frmMain::mnuWindowBarGrafu_Click() { reclink::mnuWindowBarGrafu_Click(); }
+void frmMain::mnuWindowMomentMonitor() { reclink::ShowComInstant(); }
 
 void frmMain::mnuRealTime_Click() {
   mnuRealTime->setChecked(true);

@@ -8,6 +8,7 @@
 
 #include "core/state.h"
 #include "link/comm.h"
+#include "link/livewindows.h"
 #include "link/monitor.h"
 #include "link/regmap.h"
 #include "preview/frmprintpreview.h"
@@ -189,8 +190,8 @@ void InitSetRead() {
   reclink::InstallRegisterMapIfMissing();
   reclink::FuncInitSetRead();
 }
-void TileComWindowsVer() {}
-void TileComWindowsHori() {}
+void TileComWindowsVer() { reclink::subTileComWindowsVer(); }
+void TileComWindowsHori() { reclink::subTileComWindowsHori(); }
 void RealConnectTick() {}
 void RealScheduleTick() {}
 void RealWaitTick() {}
