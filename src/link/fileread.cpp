@@ -145,6 +145,8 @@ dlgComprocessing::dlgComprocessing(QWidget* parent)
     : QDialog(parent), Label1(new QLabel(QStringLiteral("Under file name reading"), this)),
       Command1(new QPushButton(QStringLiteral("Cancel"), this)) {
   setWindowTitle(QStringLiteral("Communication processing."));
+  // Shown without waiting, yet the only window the user can reach.
+  setWindowModality(Qt::ApplicationModal);
   auto* v = new QVBoxLayout(this);
   v->addWidget(Label1);
   v->addWidget(Command1, 0, Qt::AlignHCenter);
@@ -153,10 +155,6 @@ dlgComprocessing::dlgComprocessing(QWidget* parent)
 
 void dlgComprocessing::Command1_Click() { ComFileContinue = false; }
 
-void dlgComprocessing::changeEvent(QEvent* e) {
-  QDialog::changeEvent(e);
-  if (e->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow()) activateWindow();
-}
 
 // ---- frmComFileread -------------------------------------------------------
 
@@ -387,6 +385,7 @@ void dlgSavefilename::reject() {
 
 dlgComUnderfilereading::dlgComUnderfilereading(QWidget* parent) : QDialog(parent) {
   setWindowTitle(core::UiText(10610));
+  setWindowModality(Qt::ApplicationModal);
   Label1 = new QLabel(core::UiText(10611), this);
   Label2 = new QLabel(this);
   ProgressBar1 = new QProgressBar(this);
@@ -408,10 +407,6 @@ void dlgComUnderfilereading::Command1_Click() {
 
 void dlgComUnderfilereading::reject() { Command1_Click(); }
 
-void dlgComUnderfilereading::changeEvent(QEvent* e) {
-  QDialog::changeEvent(e);
-  if (e->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow()) activateWindow();
-}
 
 // ---- Reading one file -----------------------------------------------------
 
@@ -626,6 +621,12 @@ void subRecDataRead(Transfer& t, dlgComUnderfilereading& progress, bool& ok) {
 
 void subRecEventRead(Transfer& t, bool& ok) {
   ok = false;
+  // No event data: no event file. An empty one would keep the pair from
+  // opening.
+  if (RecEventSize == 0) {
+    ok = ComFileContinue;
+    return;
+  }
   t.aTemp = TempName(ComFileAPath);
   if (!t.out.Open(t.aTemp, platform::BinFile::Create)) {
     Message(11182);
@@ -717,7 +718,7 @@ void frmComFileread::Command6_Click() {
       ComFileContinue = false;
     } else {
       std::filesystem::rename(t.sTemp, ComFileSPath, ec);
-      if (!ec) std::filesystem::rename(t.aTemp, ComFileAPath, ec);
+      if (!ec && !t.aTemp.empty()) std::filesystem::rename(t.aTemp, ComFileAPath, ec);
       if (ec) {
         std::filesystem::remove(ComFileSPath, ec);
         Message(11182);

@@ -49,9 +49,6 @@ class dlgComprocessing : public QDialog {
   void Command1_Click();
   QLabel* Label1;
   QPushButton* Command1;
-
- protected:
-  void changeEvent(QEvent* e) override;  // Form_Deactivate
 };
 
 class frmComFileread : public QWidget {
@@ -107,8 +104,7 @@ class dlgComUnderfilereading : public QDialog {
   QPushButton* Command1;
 
  protected:
-  void changeEvent(QEvent* e) override;  // Form_Deactivate
-  void reject() override;                // the close box: Cancel
+  void reject() override;  // the close box: Cancel
 };
 
 }  // namespace reclink

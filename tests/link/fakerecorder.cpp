@@ -8,6 +8,19 @@ FakeLine* FakeRecorder::Attach() {
   auto l = std::make_unique<FakeLine>();
   FakeLine* line = l.get();
   line->script = [this](int, const reclink::Bytes& q) { return Answer(q); };
+  // The mailbox where the map puts it.
+  mailbox.q = reclink::GetRegAddress("Q  ", "    ") - 40001;
+  mailbox.len = reclink::CurRegBlockRegs;
+  mailbox.indx = reclink::GetRegAddress("Q  ", "INDX");
+  mailbox.file = reclink::GetRegAddress("Q  ", "FILE");
+  mailbox.cntl = reclink::GetRegAddress("Q  ", "CNTL");
+  mailbox.w = reclink::GetRegAddress("W  ", "    ") - 30001;
+  onWrite = [this](int addr, int) {
+    if (addr == mailbox.q) card.OnWrite(holding, input, mailbox);
+  };
+  beforeRead = [this](int fn, int addr, int) {
+    if (fn == 3 && addr == mailbox.q) card.OnStatusRead(holding, input, mailbox);
+  };
   reclink::SetSerialLine(std::move(l));
   return line;
 }

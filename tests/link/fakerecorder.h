@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "link/fakeline.h"
+#include "recsim/card.h"
 
 namespace linktest {
 
@@ -15,6 +16,9 @@ struct FakeRecorder {
   // Called after a write of holding registers, and before a read.
   std::function<void(int addr, int count)> onWrite;
   std::function<void(int fn, int addr, int count)> beforeRead;
+  // The memory card behind the mailbox (see Attach).
+  recsim::Card card;
+  recsim::MailboxLayout mailbox;
   // Answers the next n requests with an exception / not at all.
   int exceptions = 0, silences = 0;
 
