@@ -21,6 +21,7 @@
 #include "link/state.h"
 #include "platform/appdir.h"
 #include "platform/msgbox.h"
+#include "trendview/state.h"
 #include "trendview/trendform.h"
 
 namespace {
@@ -50,6 +51,7 @@ struct Session {
     Next();
     reclink::subComMonitorStart();
     reclink::host().SetTimer2(false);
+    trendview::TrendResizeEnabled = true;
     if (auto* w = trendview::TrendFormOf(core::kLinkSlot)) w->resize(1920 + 200, 700);
     QApplication::processEvents();
     if (windows) {
