@@ -161,6 +161,10 @@ frmMain::~frmMain() {
   if (wait_) wait_->close();
   targets::RealTimeUnbind(&msComm);
   if (core::MainForm == this) core::MainForm = nullptr;
+  if (core::MainForm == this) {
+    core::MainForm = nullptr;
+    InstallLinkHost(nullptr);
+  }
 }
 
 void frmMain::BuildMenus() {
@@ -194,11 +198,15 @@ void frmMain::BuildMenus() {
   // The recorder-link menu stays hidden: nothing of the user interface starts
   // communication with the recorder.
   mnuComunication = bar->addMenu(QString());
-  mnuRealTime = mnuComunication->addAction(QString());
-  mnuComunicationFileRead = mnuComunication->addAction(QString());
-  mnuComunicationStart = mnuComunication->addAction(QString());
-  mnuComunicationEnd = mnuComunication->addAction(QString());
-  mnuComunicationSetting = mnuComunication->addAction(QString());
+  mnuRealTime = item(mnuComunication, &frmMain::mnuRealTime_Click);
+  mnuComunicationFileRead = item(mnuComunication, &frmMain::mnuComunicationFileRead_Click);
+  mnuComunicationStart = item(mnuComunication, &frmMain::mnuComunicationStart_Click);
+  mnuComunicationEnd = item(mnuComunication, &frmMain::mnuComunicationEnd_Click);
+  mnuComunicationSetting = item(mnuComunication, &frmMain::mnuComunicationSetting_Click);
+  mnuRealTime->setCheckable(true);
+  mnuComunicationFileRead->setCheckable(true);
+  mnuComunicationStart->setEnabled(false);
+  mnuComunicationEnd->setEnabled(false);
   mnuComunication->menuAction()->setVisible(false);
   mnuComunication->menuAction()->setEnabled(false);
 
@@ -278,6 +286,14 @@ void frmMain::BuildMenus() {
   mnuWindowRealTimeDigital = mnuWindow->addAction(QString());
   mnuWindowRealTimeDigital->setVisible(false);
   mnuWindowRealTimeDigital->setEnabled(false);
+  mnuWindowTrando = item(mnuWindow, &frmMain::mnuWindowTrando_Click);
+  mnuWindowAllmoment = item(mnuWindow, &frmMain::mnuWindowAllmoment_Click);
+  mnuWindowBarGrafu = item(mnuWindow, &frmMain::mnuWindowBarGrafu_Click);
+  for (QAction* a : {mnuWindowTrando, mnuWindowAllmoment, mnuWindowBarGrafu}) a->setVisible(false);
+  mnuWindowAllmoment->setText(QStringLiteral("Whole display"));
+  mnuWindowBarGrafu->setText(QStringLiteral("Bar graph"));
+  mnuWindowAllmoment->setEnabled(false);
+  mnuWindowBarGrafu->setEnabled(false);
   windowListSeparator_ = mnuWindow->addSeparator();
   windowListSeparator_->setVisible(false);
   connect(mnuWindow, &QMenu::aboutToShow, this, [this] { RebuildWindowList(); });
@@ -376,7 +392,7 @@ void frmMain::SetCaptions() {
       {mnuViewFlag, 10536}, {mnuViewTrendVer, 10560}, {mnuViewTrendHori, 10561}, {mnuView1Scale, 10563},
       {mnuView2Scale, 10564}, {mnuView3Scale, 10565}, {mnuWindowCascade, 10544},
       {mnuWindowTileVertical, 10545}, {mnuWindowTileHorizontal, 10546}, {mnuWindowMoment, 10548},
-      {mnuWindowAramu, 10551}, {mnuWindowBetweenC, 10552}, {mnuWindowChohyo, 41200}, {mnuHelpAbout, 10554},
+      {mnuWindowAramu, 10551}, {mnuWindowBetweenC, 10552}, {mnuWindowChohyo, 41200}, {mnuWindowTrando, 10547}, {mnuHelpAbout, 10554},
       {mnuCursorChange, 10555}, {mnuCopyPVti, 10556}, {mnuCopyEventTi, 10556}, {mnuCopyTotalTi, 10556},
       {mnuCopyMathTi, 10558}};
   for (const auto& [a, id] : items) a->setText(UiText(id));
@@ -440,6 +456,7 @@ void frmMain::MDIForm_Load() {
 
   ApplyPlacement();
 
+  InstallLinkHost(this);
   targets::InitSetRead();
 
   core::ShowAlarm = core::ShowMessage = core::ShowFlag = true;
@@ -699,6 +716,10 @@ void frmMain::tbToolBar_ButtonClick(const QString& key) {
       {"UpDown", &frmMain::mnuWindowTileHorizontal_Click},
       {"Right and left", &frmMain::mnuWindowTileVertical_Click},
       {"Version", &frmMain::mnuHelpAbout_Click},
+      {"Torenndo", &frmMain::mnuWindowTrando_Click},
+      {"ComSet", &frmMain::mnuComunicationSetting_Click},
+      {"ComStart", &frmMain::mnuComunicationStart_Click},
+      {"ComStop", &frmMain::mnuComunicationEnd_Click},
   };
   static const std::pair<const char*, C> kTrend[] = {
       {"Nine", C::Mark},         {"DspAll", C::TimeAll},      {"Zoom", C::TimeIn},         {"Reduction", C::TimeOut},
@@ -907,6 +928,7 @@ void frmMain::ViewWindowOpen(bool inUseTest, bool& isOpen, QWidget*& form, QWidg
 }
 
 void frmMain::mnuWindowMoment_Click() {
+  if (core::DisplayMode != 1) return mnuWindowMomentMonitor();
   ViewWindowOpen(true, core::InstantOpen[core::CurFileNo], core::InstantForm[core::CurFileNo],
                  &targets::CreateInstantWindow);
 }

@@ -81,6 +81,16 @@ class frmMain : public platform::MdiFrame {
   void mnuCommRealTime_Click();
   void mnuCommFTP_Click();
   void mnuCommRec_Click();
+  // The recorder link's communication menu (hidden; linkhost.cpp).
+  void mnuRealTime_Click();
+  void mnuComunicationFileRead_Click();
+  void mnuComunicationStart_Click();
+  void mnuComunicationEnd_Click();
+  void mnuComunicationSetting_Click();
+  void mnuWindowTrando_Click();
+  void mnuWindowMomentMonitor();  // Window > instant values in monitor views
+  void mnuWindowAllmoment_Click();
+  void mnuWindowBarGrafu_Click();
   // Time menu (between cursors) and View menu.
   void mnuBetweenC_Click();
   void mnuViewd_Click();
@@ -136,6 +146,7 @@ class frmMain : public platform::MdiFrame {
   QMenu* mnuWindow = nullptr;
   QAction *mnuWindowCascade, *mnuWindowTileVertical, *mnuWindowTileHorizontal, *mnuWindowMoment, *mnuWindowAramu,
       *mnuWindowBetweenC, *mnuWindowChohyo, *mnuWindowRealTimeDigital;
+  QAction *mnuWindowTrando, *mnuWindowAllmoment, *mnuWindowBarGrafu;  // hidden: the monitor's windows
   QMenu* mnuHelp = nullptr;
   QAction* mnuHelpAbout;
   // Popup menus.
@@ -203,6 +214,9 @@ class frmMain : public platform::MdiFrame {
 // Connects the measurement-file loader to this window (slot choice, trend
 // window after a load); done by the load handler.
 void InstallLoaderHooks();
+
+// Makes the window the recorder link's host (null: none).
+void InstallLinkHost(frmMain* m);
 
 // The main window's operations for the rest of the program; they do nothing
 // when no main window exists (tools, tests of other parts).

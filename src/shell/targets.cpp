@@ -13,6 +13,10 @@
 #include "platform/modal.h"
 #include "export/csvexport.h"
 #include "export/frmfilecoupling.h"
+#include "link/comm.h"
+#include "link/livewindows.h"
+#include "link/monitor.h"
+#include "link/regmap.h"
 #include "preview/frmprintpreview.h"
 #include "print/printer.h"
 #include "platform/modal.h"
@@ -312,9 +316,6 @@ void ShowRecord() {
   ftp::ShowRecord();
 }
 
-void InitSetRead() {}
-void TileComWindowsVer() {}
-void TileComWindowsHori() {}
 // The engine drives the main window's serial port, socket and answer timer.
 static void BindRealTime() {
   realtime::ShowRealTrendHook = realtime::ShowRealTrend;
@@ -359,8 +360,14 @@ void RealDispTick() {
   BindRealTime();
   realtime::timerRealDisp_Timer();
 }
-void LinkPollTick() {}
-void LinkWaitTick() {}
+void InitSetRead() {
+  reclink::InstallRegisterMapIfMissing();
+  reclink::FuncInitSetRead();
+}
+void TileComWindowsVer() { reclink::subTileComWindowsVer(); }
+void TileComWindowsHori() { reclink::subTileComWindowsHori(); }
+void LinkPollTick() { reclink::Timer2_Timer(); }
+void LinkWaitTick() { reclink::WaitTimer_Timer(); }
 
 void AutoFtpTick() {
   if (!TargetReady(Target::FtpAuto)) return;
