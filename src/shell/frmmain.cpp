@@ -160,7 +160,6 @@ frmMain::~frmMain() {
   if (core::TrendDirectionMenuHook == &TrendMenuHook) core::TrendDirectionMenuHook = nullptr;
   if (wait_) wait_->close();
   targets::RealTimeUnbind(&msComm);
-  if (core::MainForm == this) core::MainForm = nullptr;
   if (core::MainForm == this) {
     core::MainForm = nullptr;
     InstallLinkHost(nullptr);
