@@ -33,6 +33,7 @@ std::array<bool, static_cast<int>(Target::Count)>& Ready() {
     a[static_cast<int>(Target::TrendWindows)] = true;
     a[static_cast<int>(Target::Print)] = true;
     a[static_cast<int>(Target::Totalizer)] = true;
+    a[static_cast<int>(Target::Preview)] = true;
     return a;
   }();
   return r;
