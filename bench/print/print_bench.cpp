@@ -6,8 +6,9 @@
 // Baselines in the same run and on the same data:
 //  - the same job on a RecordingPage: the page layout and the work-file reads
 //    without a device;
-//  - the curves of the 20 pages painted with one QPainter straight into a PDF
-//    (the least the device costs for what the job draws most of).
+//  - the curves of the 20 pages painted with one QPainter straight into a PDF,
+//    already in device units, one pen (the least the device costs for what
+//    the job draws most of).
 // Counters: time a page, the PDF's size, the resident memory after the job
 // against before it (it must not grow with the page count: 2, 10 and 20
 // pages are run).
@@ -158,10 +159,15 @@ void BM_BaselineRawPdfCurves(benchmark::State& state) {
     printer.setFullPage(true);
     QPainter p(&printer);
     const double unit = printer.resolution() / 1440.0;
-    p.scale(unit, unit);
+    std::vector<QLineF> device(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      device[i] = QLineF(lines[i].p1() * unit, lines[i].p2() * unit);
+    QPen pen(Qt::red);
+    pen.setWidthF(2 * 5 * unit);  // the curves' width: index 1, two quarter points
+    p.setPen(pen);
     for (int page = 0; page < 2 * windows; ++page) {
       if (page) printer.newPage();
-      p.drawLines(lines.data(), static_cast<int>(lines.size()));
+      p.drawLines(device.data(), static_cast<int>(device.size()));
     }
   }
   state.counters["lines_a_page"] = static_cast<double>(lines.size());

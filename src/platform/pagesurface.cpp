@@ -139,8 +139,10 @@ void PageSurface::DoLines(const QLineF* segments, std::size_t n, Color c) {
   if (!pp) return;
   QPainter& p = *pp;
   Pen(c);
+  std::vector<QLineF> mapped(n);
   for (std::size_t i = 0; i < n; ++i)
-    p.drawLine(QLineF(Map(segments[i].x1(), segments[i].y1()), Map(segments[i].x2(), segments[i].y2())));
+    mapped[i] = QLineF(Map(segments[i].x1(), segments[i].y1()), Map(segments[i].x2(), segments[i].y2()));
+  p.drawLines(mapped.data(), static_cast<int>(n));
 }
 
 void PageSurface::DoPolyline(const QPointF* points, std::size_t n, Color c) {

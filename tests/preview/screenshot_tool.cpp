@@ -2,10 +2,11 @@
 // window to a PNG or prints the trend with File > Print to a PDF file (run
 // under a display, e.g. xvfb-run):
 //   print_screenshot out.png|out.pdf h|v [s2|s3] [g9] [all] [landscape]
-//                    [next=N] [zoom=N] file...
+//                    [span=S] [next=N] [zoom=N] file...
 // h or v: the trend direction; s2, s3: View > 2 or 3 scales; g9: the group
 // of all channels; all: continuous pages, the shown span as the step;
-// landscape: the landscape page; next=N: N presses of the next-page button;
+// landscape: the landscape page; span=S: the trend shows S seconds from the
+// file's start; next=N: N presses of the next-page button;
 // zoom=N: N presses of zoom in (a negative N zooms out).
 #include <QApplication>
 #include <QPrinter>
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
   if (argc < 4) return 2;
   const QString out = QString::fromLocal8Bit(argv[1]);
   const bool horizontal = QString::fromLocal8Bit(argv[2]) != QLatin1String("v");
-  int first = 3, scales = 1, next = 0, zoom = 0;
+  int first = 3, scales = 1, next = 0, zoom = 0, span = 0;
   bool all = false, landscape = false, group9 = false;
   for (; first < argc; ++first) {
     const QString a = QString::fromLocal8Bit(argv[first]);
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     else if (a == QLatin1String("g9")) group9 = true;
     else if (a == QLatin1String("landscape")) landscape = true;
     else if (a.startsWith(QLatin1String("next="))) next = a.mid(5).toInt();
+    else if (a.startsWith(QLatin1String("span="))) span = a.mid(5).toInt();
     else if (a.startsWith(QLatin1String("zoom="))) zoom = a.mid(5).toInt();
     else break;
   }
@@ -60,6 +62,10 @@ int main(int argc, char** argv) {
       core::PrnPage = 1;
     }
     if (landscape) core::PaperOrient = 2;
+    if (span > 0) {
+      d.ViewStart = core::CurFile().FirstTime;
+      d.ViewEnd = d.ViewStart + span;
+    }
     if (pdf) {
       print::SetPrintDialogHandler([&](QPrinter& p) {
         p.setOutputFormat(QPrinter::PdfFormat);

@@ -563,5 +563,35 @@ TEST_F(PageTest, GroupOfAllChannelsWithDigitalInputsPrints) {
   EXPECT_NE(TextCall(printer->calls, core::UiText(15056)), nullptr);  // "DI:"
 }
 
+TEST_F(PageTest, PreviewFormsOfTheCursors) {
+  core::DisplayRec& d = core::CurDisplay();
+  platform::RecordingSurface pic(5854, 8263);
+  print::Page p{pic};
+  p.k = 0.5;
+  p.W = 5854;
+  p.H = p.SH = 8263;
+  p.preview = true;
+  // Vertical: the number 75 above the line on a single window, 25 above on
+  // the pages of a continuous range.
+  Open(false, Channels(1));
+  d.Cursor1Set = true;
+  d.Cursor1Time = 4500;
+  print::CursorLinePrint_Ver(p);
+  EXPECT_EQ(At(TextCall(pic.calls, QStringLiteral("1"))).y(), (9400 - 75) * 0.5);
+  pic.ClearCalls();
+  p.allRange = true;
+  print::CursorLinePrint_Ver(p);
+  EXPECT_EQ(At(TextCall(pic.calls, QStringLiteral("1"))).y(), (9400 - 25) * 0.5);
+  // Horizontal: a caption in the right half starts 2230 left of the line.
+  Open(true, Channels(1));
+  d.Cursor1Set = true;
+  d.Cursor1Time = 4501;
+  pic.ClearCalls();
+  print::CursorLinePrint(p);
+  const DrawCall* caption = TextCall(pic.calls, core::UiText(15148) + QStringLiteral("1970/01/01 01:15:01"));
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(At(caption).x(), (6001 - 2230) * 0.5);
+}
+
 }  // namespace
 }  // namespace printtest
