@@ -12,6 +12,10 @@
 #include "platform/codepage.h"
 #include "platform/msgbox.h"
 #include "print/dialogs.h"
+#include "print/printer.h"
+
+#include <QPageLayout>
+#include <QPrinter>
 #include "print/state.h"
 #include "support/testenv.h"
 
@@ -131,6 +135,41 @@ TEST_F(PrintDialogsTest, AFixedStepOfNothingIsRefused) {
   again.OptScreen->setChecked(true);
   again.CancelButton_Click();
   EXPECT_EQ(core::PrnPall, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrintDialogsTest, PrinterSelection) {
+  using print::SavedDevName;
+  // The PDF file is a printer of its own, found without regard to case.
+  EXPECT_TRUE(print::SetPrinterSetting(QStringLiteral("pdf"), 8, 2, 0));
+  print::GetPrinterSetting();
+  EXPECT_EQ(SavedDevName, print::kPdfPrinterName);
+  EXPECT_EQ(print::SavedPaperSize, 8);
+  EXPECT_EQ(print::SavedOrient, 2);
+  // A printer nobody has: nothing changes.
+  EXPECT_FALSE(print::SetPrinterSetting(QStringLiteral("No Such Printer"), 11, 1, 0));
+  print::GetPrinterSetting();
+  EXPECT_EQ(print::SavedPaperSize, 8);
+  EXPECT_EQ(print::SavedOrient, 2);
+
+  // The dialog's paper is taken, its orientation is not.
+  print::SetPrinterSetting(QStringLiteral("PDF"), 9, 1, 0);
+  print::SetPrintDialogHandler([](QPrinter& p) {
+    p.setPageOrientation(QPageLayout::Landscape);
+    p.setPageSize(QPageSize(QPageSize::A5));
+    return true;
+  });
+  EXPECT_TRUE(print::ShowPrinter(0x1C000C, nullptr));
+  print::GetPrinterSetting();
+  EXPECT_EQ(print::SavedOrient, 1);
+  EXPECT_EQ(print::SavedPaperSize, 11);
+  // Cancelled: False.
+  print::SetPrintDialogHandler([](QPrinter&) { return false; });
+  EXPECT_FALSE(print::ShowPrinter(0x1C000C, nullptr));
+  print::SetPrintDialogHandler({});
 }
 
 }  // namespace
