@@ -7,7 +7,8 @@
 // of all channels; all: continuous pages, the shown span as the step;
 // landscape: the landscape page; span=S: the trend shows S seconds from the
 // file's start; next=N: N presses of the next-page button;
-// zoom=N: N presses of zoom in (a negative N zooms out).
+// zoom=N: N presses of zoom in (a negative N zooms out); dialogs: also writes
+// the title and print settings dialogs beside out.png (-title.png, -set.png).
 #include <QApplication>
 #include <QPrinter>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "preview/frmprintpreview.h"
+#include "print/dialogs.h"
 #include "print/printer.h"
 #include "print/state.h"
 #include "shell/appmain.h"
@@ -28,13 +30,14 @@ int main(int argc, char** argv) {
   const QString out = QString::fromLocal8Bit(argv[1]);
   const bool horizontal = QString::fromLocal8Bit(argv[2]) != QLatin1String("v");
   int first = 3, scales = 1, next = 0, zoom = 0, span = 0;
-  bool all = false, landscape = false, group9 = false;
+  bool all = false, landscape = false, group9 = false, dialogs = false;
   for (; first < argc; ++first) {
     const QString a = QString::fromLocal8Bit(argv[first]);
     if (a == QLatin1String("s2") || a == QLatin1String("s3")) scales = a.back().digitValue();
     else if (a == QLatin1String("all")) all = true;
     else if (a == QLatin1String("g9")) group9 = true;
     else if (a == QLatin1String("landscape")) landscape = true;
+    else if (a == QLatin1String("dialogs")) dialogs = true;
     else if (a.startsWith(QLatin1String("next="))) next = a.mid(5).toInt();
     else if (a.startsWith(QLatin1String("span="))) span = a.mid(5).toInt();
     else if (a.startsWith(QLatin1String("zoom="))) zoom = a.mid(5).toInt();
@@ -82,6 +85,17 @@ int main(int argc, char** argv) {
     w->resize(1280, 1000);
     for (int i = 0; i < next; ++i) w->Command1_Click(10);
     for (int i = 0; i < std::abs(zoom); ++i) w->Command1_Click(zoom > 0 ? 6 : 7);
+    if (dialogs) {
+      const QString stem = out.left(out.size() - 4);
+      print::dlgTitle title(w);
+      title.show();
+      QApplication::processEvents();
+      title.grab().save(stem + QStringLiteral("-title.png"));
+      print::dlgPrnSet settings(w);
+      settings.show();
+      QApplication::processEvents();
+      settings.grab().save(stem + QStringLiteral("-set.png"));
+    }
   });
   if (!pdf)
     QTimer::singleShot(3000, [&] {
