@@ -204,6 +204,22 @@ TEST_F(PreviewTest, ContinuousPagesDrawMarksAndCursors) {
   EXPECT_GT(cyan, 50);
 }
 
+TEST_F(PreviewTest, ResizingLaysOutTheViewAndItsScrollBars) {
+  frmPrintpreview* w = OpenPreview(Desc(600, {{1, 2}}));
+  ASSERT_NE(w, nullptr);
+  w->resize(800, 600);
+  Flush();
+  EXPECT_EQ(w->Picture3->Width(), 800 * 15);
+  EXPECT_EQ(w->Picture3->Height(), 600 * 15 - 600);
+  EXPECT_EQ(w->VScroll1->Left(), 800 * 15 - 255);
+  EXPECT_EQ(w->HScroll1->Top(), 600 * 15 - 600 - 255);
+  // Lower than the view's top: only the widths follow.
+  w->resize(700, 30);
+  Flush();
+  EXPECT_EQ(w->Picture3->Width(), 700 * 15);
+  EXPECT_EQ(w->Picture3->Height(), 600 * 15 - 600);
+}
+
 // Dark pixels of a that have a dark pixel of b within r pixels, as a share.
 double Covered(const QImage& a, const QImage& b, int dx, int dy, int r, QRect area) {
   int dark = 0, hit = 0;
