@@ -314,14 +314,13 @@ namespace {
 // Paints the pending lines' pixels of columns x0 .. x1 - 1. The last line
 // drawn wins: the lines are walked back from it, and each pixel is painted
 // by the first line that reaches it, never again.
-void PaintColumns(const std::vector<LineSeg>& segs, ColumnBand& p, QImage& image, int x0, int x1) {
-  const int h = image.height(), w = x1 - x0;
+void PaintColumns(const std::vector<LineSeg>& segs, ColumnBand& p, QRgb* bits, std::ptrdiff_t stride, int h, int x0,
+                  int x1) {
+  const int w = x1 - x0;
   if (w <= 0 || h <= 0) return;
   const std::size_t rows = static_cast<std::size_t>(h) + 1;
   if (p.next.size() < static_cast<std::size_t>(w) * rows) p.next.resize(static_cast<std::size_t>(w) * rows);
   p.left.assign(static_cast<std::size_t>(w), -1);
-  QRgb* bits = reinterpret_cast<QRgb*>(image.bits());
-  const std::ptrdiff_t stride = image.bytesPerLine() / 4;
   for (std::size_t i = segs.size(); i-- > 0;) {
     const LineSeg& g = segs[i];
     if (std::max(g.a, g.c) < x0 || std::min(g.a, g.c) >= x1) continue;
@@ -359,8 +358,9 @@ void RasterSurface::Flush() const {
   Pending& p = *pending_;
   if (p.segs.empty()) return;
   EndPainting();
-  const int w = image_.width();
-  image_.bits();  // detach before the bands are painted side by side
+  const int w = image_.width(), h = image_.height();
+  QRgb* bits = reinterpret_cast<QRgb*>(image_.bits());
+  const std::ptrdiff_t stride = image_.bytesPerLine() / 4;
   // Large batches are painted in bands of columns side by side; a pixel
   // belongs to one band, so the picture does not depend on the number of
   // bands.
@@ -369,8 +369,10 @@ void RasterSurface::Flush() const {
   p.parts.resize(static_cast<std::size_t>(bands));
   std::vector<std::thread> helpers;
   for (int i = 1; i < bands; ++i)
-    helpers.emplace_back([&p, this, i, w, bands] { PaintColumns(p.segs, p.parts[i], image_, w * i / bands, w * (i + 1) / bands); });
-  PaintColumns(p.segs, p.parts[0], image_, 0, w / bands);
+    helpers.emplace_back([&p, bits, stride, h, i, w, bands] {
+      PaintColumns(p.segs, p.parts[i], bits, stride, h, w * i / bands, w * (i + 1) / bands);
+    });
+  PaintColumns(p.segs, p.parts[0], bits, stride, h, 0, w / bands);
   for (std::thread& t : helpers) t.join();
   p.segs.clear();
 }
