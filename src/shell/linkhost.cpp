@@ -99,9 +99,9 @@ void frmMain::mnuComunicationStart_Click() {
   for (int n = 1; n <= core::kUserSlots; ++n)
     if (core::FileRecArr[n].InUse) targets::CloseTrendWindow(n);
   for (int n = 1; n <= core::kTotalSlots; ++n)
-    if (core::TotalSlotRecArr[n].InUse == 1 && core::TotalSlotRecArr[n].Form) {
-      if (QMdiSubWindow* sub = ChildFrameOf(core::TotalSlotRecArr[n].Form)) sub->close();
-      else core::TotalSlotRecArr[n].Form->close();
+    if (core::TotalSlotRecArr[n].InUse == 1 && core::TotalSlotRecArr[n].TotalForm) {
+      if (QMdiSubWindow* sub = ChildFrameOf(core::TotalSlotRecArr[n].TotalForm)) sub->close();
+      else core::TotalSlotRecArr[n].TotalForm->close();
     }
   core::MeasOpenCount = 0;
   core::TotalOpenCount = 0;
