@@ -220,11 +220,11 @@ void frmPrintpreview::Build(bool landscape, std::int16_t reload) {
     std::int32_t n = print::PrvPageNo + (print::PrvNav == "Next" ? 1 : -1);
     n = std::clamp<std::int32_t>(n, 0, static_cast<std::int32_t>(pages.size()) - 1);
     print::PrvPageNo = n;
-    const print::PageSpec& spec = pages[static_cast<std::size_t>(n)];
+    const print::PageSpec& pageAt = pages[static_cast<std::size_t>(n)];
     core::DisplayRec& d = core::CurDisplay();
-    d.ViewStart = spec.start;
-    d.ViewEnd = spec.end;
-    print::PrnFirstCh = spec.firstCh;
+    d.ViewStart = pageAt.start;
+    d.ViewEnd = pageAt.end;
+    print::PrnFirstCh = pageAt.firstCh;
   }
   SetPageButtons();
 

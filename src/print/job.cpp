@@ -159,10 +159,10 @@ bool TrendPrint(platform::PrinterPage& printer) {
       ok = DrawWindow(printer, page);
     } else {
       const std::int32_t length = PlotLength(core::PaperOrient);
-      for (const PageSpec& spec : PageSequence()) {
-        if (spec.firstCh != 0) continue;  // DrawWindow draws the second sheet
-        d.ViewStart = spec.start;
-        d.ViewEnd = spec.end;
+      for (const PageSpec& pageAt : PageSequence()) {
+        if (pageAt.firstCh != 0) continue;  // DrawWindow draws the second sheet
+        d.ViewStart = pageAt.start;
+        d.ViewEnd = pageAt.end;
         core::subOplRangeRead(length);
         if (!(ok = DrawWindow(printer, page))) break;
         printer.NewPage();
