@@ -131,4 +131,17 @@ std::size_t ByteOffsetOfChar(std::string_view bytes, std::size_t chars) {
   return i < bytes.size() ? i : bytes.size();
 }
 
+QString TrimBlanks(const QString& text) {
+  qsizetype b = 0, e = text.size();
+  while (b < e && text[b] == u' ') ++b;
+  while (e > b && text[e - 1] == u' ') --e;
+  return text.mid(b, e - b);
+}
+
+std::string TrimBlanks(std::string_view bytes) {
+  const auto b = bytes.find_first_not_of(' ');
+  if (b == std::string_view::npos) return {};
+  return std::string(bytes.substr(b, bytes.find_last_not_of(' ') - b + 1));
+}
+
 }  // namespace platform

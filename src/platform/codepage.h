@@ -28,4 +28,9 @@ std::size_t CharCount(std::string_view bytes);
 // past the end.
 std::size_t ByteOffsetOfChar(std::string_view bytes, std::size_t chars);
 
+// Leading and trailing blanks removed: blanks only, as the files pad their
+// fields (tabs and other white space are kept).
+QString TrimBlanks(const QString& text);
+std::string TrimBlanks(std::string_view bytes);
+
 }  // namespace platform

@@ -41,13 +41,6 @@ QImage Lamp(QColor colour, const char* name) {
   return img;
 }
 
-QString TrimBlanks(const QString& t) {
-  qsizetype a = 0, b = t.size();
-  while (a < b && t[a] == QLatin1Char(' ')) ++a;
-  while (b > a && t[b - 1] == QLatin1Char(' ')) --b;
-  return t.mid(a, b - a);
-}
-
 enum class Kind { Alarm, Message, Flag };
 
 QImage Picture(const Page& p, Kind kind) {
@@ -136,7 +129,7 @@ void Marks(Page& p, bool horizontal) {
     const std::int32_t n = ev.MessageCount;
     for (std::int32_t i = 1; i <= n && i < static_cast<std::int32_t>(ev.Messages.size()); ++i) {
       const core::MessageRec& m = ev.Messages[i];
-      Event(p, horizontal, Kind::Message, m.EvTime, m.Shown, m.Row, TrimBlanks(platform::FromCp932(m.MsgText)));
+      Event(p, horizontal, Kind::Message, m.EvTime, m.Shown, m.Row, platform::TrimBlanks(platform::FromCp932(m.MsgText)));
     }
   }
   if (core::ShowFlag) {

@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "core/uitext.h"
 #include "platform/clock.h"
+#include "platform/codepage.h"
 #include "platform/commport.h"
 #include "platform/tcpclient.h"
 #include "platform/vbtimer.h"
@@ -23,19 +24,12 @@ void CloseLink() {
   if (timerRealWait) timerRealWait->SetEnabled(false);
 }
 
-std::string TrimBlanks(const std::string& s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  const auto e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
-}
-
 // text(r, n) and word(r) of the phase's registers.
 std::string Text(int reg, int bytes) { return GetStrToStr(2 * reg, bytes); }
 std::int32_t Word(int reg) { return GetStrToWord(2 * reg); }
 
 void DecodeIdentity() {
-  RealIdentity.Model = FixText(TrimBlanks(Text(0, 16)), 16);
+  RealIdentity.Model = FixText(platform::TrimBlanks(Text(0, 16)), 16);
   RealIdentity.Serial = FixText(Text(16, 8), 8);
   RealIdentity.Version = FixText(Text(24, 8), 8);
 }

@@ -28,14 +28,6 @@ BrowseHandler& Browser() {
   return h;
 }
 
-// Blanks only, as the registry has always trimmed.
-QString TrimBlanks(const QString& s) {
-  qsizetype b = 0, e = s.size();
-  while (b < e && s[b] == u' ') ++b;
-  while (e > b && s[e - 1] == u' ') --e;
-  return s.mid(b, e - b);
-}
-
 constexpr int kMaxKeyPart = 999;
 
 const bool kResetRegistered = [] {
@@ -106,7 +98,7 @@ ViewerFileContents ParseViewerFile(std::string_view bytes) {
         out.complete = false;
         continue;
       }
-      out.groups.push_back(TrimBlanks(line.mid(2)));
+      out.groups.push_back(platform::TrimBlanks(line.mid(2)));
       fileIndex = 0;
     } else if (kind == u'F') {
       if (out.groups.empty() || fileIndex >= kMaxKeyPart + 1) {
@@ -116,7 +108,7 @@ ViewerFileContents ParseViewerFile(std::string_view bytes) {
       ++fileIndex;
       int group = static_cast<int>(out.groups.size());
       out.files.push_back({QStringLiteral("%1").arg(group * 1000 + fileIndex - 1, 6, 10, QChar('0')),
-                           TrimBlanks(line.mid(2, kNameFieldChars)), TrimBlanks(line.mid(3 + kNameFieldChars))});
+                           platform::TrimBlanks(line.mid(2, kNameFieldChars)), platform::TrimBlanks(line.mid(3 + kNameFieldChars))});
     }
   }
   return out;

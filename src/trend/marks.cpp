@@ -22,14 +22,6 @@ bool Fraction(std::int32_t t, double& r) {
   return true;
 }
 
-// Leading and trailing blanks removed (blanks only, as the files pad).
-QString TrimBlanks(const QString& t) {
-  qsizetype a = 0, b = t.size();
-  while (a < b && t[a] == QLatin1Char(' ')) ++a;
-  while (b > a && t[b - 1] == QLatin1Char(' ')) --b;
-  return t.mid(a, b - a);
-}
-
 enum class Kind { Alarm, Message, Flag };
 
 struct KindInfo {
@@ -159,7 +151,7 @@ void AlarmLabelDraw(std::int32_t x, std::int32_t y, std::int32_t index) {
 
 void MessageLabelDraw(std::int32_t x, std::int32_t y, std::int32_t index) {
   core::MessageRec& m = core::CurEvents().Messages[index];
-  QString text = TrimBlanks(platform::FromCp932(m.MsgText));
+  QString text = platform::TrimBlanks(platform::FromCp932(m.MsgText));
   MoveOffLine(x, y);
   auto box = PrintLabel(x, y, text, text, "16711680");
   for (int k = 0; k < 4; ++k) m.LabelBox[k] = box[k];
@@ -170,7 +162,7 @@ void NineLabelDraw(std::int32_t x, std::int32_t y, std::int32_t index) {
   core::DisplayRec& d = core::CurDisplay();
   QString text = platform::FromCp932(d.FlagText[index]);
   MoveOffLine(x, y);
-  auto box = PrintLabel(x, y, text, TrimBlanks(text), "0");
+  auto box = PrintLabel(x, y, text, platform::TrimBlanks(text), "0");
   d.FlagBoxLeft[index] = box[0];
   d.FlagBoxTop[index] = box[1];
   d.FlagBoxRight[index] = box[2];

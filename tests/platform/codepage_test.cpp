@@ -41,3 +41,12 @@ TEST(Codepage, CutNeverSplitsADoubleByteCharacter) {
   EXPECT_EQ(ByteOffsetOfChar(s, 2), 3u);
   EXPECT_EQ(ByteOffsetOfChar(s, 5), s.size());
 }
+
+TEST(Codepage, TrimBlanksTakesBlanksOnly) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"  TAG 1  ", "TAG 1"}, {"    ", ""}, {"", ""}, {"\tA \t", "\tA \t"}, {"\x81\x40" "A", "\x81\x40" "A"}};
+  for (const auto& [in, out] : cases) {
+    EXPECT_EQ(TrimBlanks(std::string_view(in)), out) << in;
+    EXPECT_EQ(TrimBlanks(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
+  }
+}
