@@ -33,6 +33,7 @@
 #include "shell/frmmain.h"
 #include "tables/frmaddition.h"
 #include "tables/frmchohyo.h"
+#include "tables/frminstantvalue.h"
 #include "tables/gridcopy.h"
 #include "tables/totalfile.h"
 #include "trend/render.h"
@@ -69,6 +70,7 @@ std::array<bool, static_cast<int>(Target::Count)>& Ready() {
     a[static_cast<int>(Target::RealTime)] = true;
     a[static_cast<int>(Target::Ftp)] = true;
     a[static_cast<int>(Target::FtpAuto)] = true;
+    a[static_cast<int>(Target::InstantValues)] = true;
     return a;
   }();
   return r;
@@ -185,7 +187,14 @@ void RunTrendCommand(TrendCommand c) {
 void BetweenCursorView() { trendview::subBetweenCursorView(); }
 void ShowDetailDialog(const QString& caption) { trendview::ShowDetailDialog(caption); }
 
-QWidget* CreateInstantWindow() { return nullptr; }
+// Added to the main window before it loads, so that it sizes itself as a
+// child of it.
+QWidget* CreateInstantWindow() {
+  tables::frmInstantvalue* w = tables::NewInstantForm();
+  if (core::MainForm) core::MainForm->AddChild(w);
+  w->Form_Load();
+  return w;
+}
 QWidget* CreateEventListWindow() { return nullptr; }
 void ShowReportSelect() {
   tables::ShowReportWindowHook = [](QWidget* w) {
@@ -208,7 +217,10 @@ QWidget* CreateCurDataWindow() {
 }
 QWidget* RealTrendWindow() { return realtime::RealTrendWindow(); }
 QWidget* RealInstantWindow() { return realtime::RealInstantWindow(); }
-void CopyInstant(int) {}
+void CopyInstant(int slot) {
+  if (slot < 1 || slot > core::kSlotCount) return;
+  if (auto* w = dynamic_cast<tables::frmInstantvalue*>(core::InstantForm[slot])) w->PVMSFlexGrid1_copy();
+}
 void CopyEventList(int) {}
 void CopyTotal(int totalSlot) {
   if (tables::frmAddition* w = tables::TotalFormOf(static_cast<std::int16_t>(totalSlot))) w->TotalMSFlexGrid1_copy();

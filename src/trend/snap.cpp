@@ -82,9 +82,15 @@ void subInstantSync(std::int32_t rec) {
     } else if (nf + kPageRows - 1 > f.RecCount + b) {
       nf = std::max<std::int64_t>(f.RecCount + b - (kPageRows - 1), b + 1);
     }
+    const std::int32_t shownFirst = first, shownLast = last;
     first = static_cast<std::int32_t>(nf);
     last = static_cast<std::int32_t>(std::min<std::int64_t>(nf + kPageRows - 1, f.RecCount + b));
-    if (InstantPageLoadHook) InstantPageLoadHook(first);
+    if (InstantPageLoadHook && !InstantPageLoadHook(first)) {
+      // The page on show stays, and with it its bounds and its selection.
+      first = shownFirst;
+      last = shownLast;
+      return;
+    }
   }
   if (InstantRowSelectHook)
     InstantRowSelectHook(static_cast<std::int32_t>(rec - (first - b - 1) + 5));

@@ -19,8 +19,9 @@ void subInstantSync(std::int32_t rec);
 
 // What the cursor jump drives in the windows that follow the cursor; their
 // windows install these. Unset: nothing to drive.
-// Reads the page starting at row number firstRow and fills the grid with it.
-inline void (*InstantPageLoadHook)(std::int32_t firstRow) = nullptr;
+// Reads the page starting at row number firstRow and fills the grid with it;
+// False when the file could not be read (the page on show stays).
+inline bool (*InstantPageLoadHook)(std::int32_t firstRow) = nullptr;
 // Selects grid row `row` of the instant-value window whole and scrolls it to the top.
 inline void (*InstantRowSelectHook)(std::int32_t row) = nullptr;
 // Recomputes the current slot's statistics window (CurCompute).

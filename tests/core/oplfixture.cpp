@@ -268,7 +268,7 @@ void SetupSlot(int slot, const FixLayout& s, const std::string& path, std::int64
   f.DataStart = FixDataStart(s);
   f.ColsPerRec = s.text ? f.TotalChannels + 1 : f.AnalogCount + (f.DiCount ? 2 : 1);
   f.RecCount = static_cast<std::int32_t>(records);
-  f.FileLength = static_cast<std::int32_t>(f.DataStart + records * f.RecSize);
+  f.FileLength = f.DataStart + records * f.RecSize;
   f.FirstRecNo = 1;
   f.LastRecNo = f.RecCount;
   // Levels and overview step as the geometry step of the load computes them.

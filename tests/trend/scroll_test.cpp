@@ -268,7 +268,10 @@ TEST_F(SnapTest, CursorJumpSyncsTheFollowers) {
   g_loads.clear();
   g_rows.clear();
   g_computes = 0;
-  trend::InstantPageLoadHook = [](std::int32_t first) { g_loads.push_back(first); };
+  trend::InstantPageLoadHook = [](std::int32_t first) {
+    g_loads.push_back(first);
+    return true;
+  };
   trend::InstantRowSelectHook = [](std::int32_t row) { g_rows.push_back(row); };
   trend::CurComputeHook = [] { ++g_computes; };
   Make(100000, 1, true);
@@ -295,7 +298,10 @@ TEST_F(SnapTest, CursorJumpSyncsTheFollowers) {
 TEST_F(SnapTest, InstantPages) {
   g_loads.clear();
   g_rows.clear();
-  trend::InstantPageLoadHook = [](std::int32_t first) { g_loads.push_back(first); };
+  trend::InstantPageLoadHook = [](std::int32_t first) {
+    g_loads.push_back(first);
+    return true;
+  };
   trend::InstantRowSelectHook = [](std::int32_t row) { g_rows.push_back(row); };
   Make(100000, 1, true);
   core::InstRowBase[1] = 19;
