@@ -5,21 +5,34 @@
 #include "core/state.h"
 #include "core/uitext.h"
 #include "link/host.h"
+#include "platform/commport.h"
 #include "platform/msgbox.h"
 
 namespace reclink {
 namespace {
 
-// Until the platform's serial port is connected, a line that never opens.
-class ClosedLine : public SerialLine {
+// The host's serial port (the main window's MSComm1) as the link's line.
+class CommPortLine : public SerialLine {
  public:
-  bool Open(int, const std::string&) override { return false; }
-  bool IsOpen() const override { return false; }
-  void Close() override {}
-  void ClearInput() override {}
-  Bytes ReadAll() override { return {}; }
-  bool Write(const Bytes&) override { return false; }
-  void WaitForActivity(int) override {}
+  bool Open(int portNo, const std::string& settings) override {
+    platform::CommPort& p = host().Port();
+    if (p.PortOpen()) p.SetPortOpen(false);
+    if (!p.SetPort(portNo) || !p.SetSettings(QString::fromStdString(settings))) return false;
+    p.SetHandshaking(0);
+    p.OnComm = [](int event) { MSComm1_OnComm(event); };
+    return p.SetPortOpen(true);
+  }
+  bool IsOpen() const override { return host().Port().PortOpen(); }
+  void Close() override { host().Port().SetPortOpen(false); }
+  void ClearInput() override { host().Port().ClearInput(); }
+  Bytes ReadAll() override {
+    const QByteArray in = host().Port().Input();
+    return Bytes(in.begin(), in.end());
+  }
+  bool Write(const Bytes& bytes) override {
+    return host().Port().Output(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())));
+  }
+  void WaitForActivity(int ms) override { host().Port().WaitForInput(ms); }
 };
 
 std::unique_ptr<SerialLine>& LinePtr() {
@@ -87,7 +100,7 @@ void SetSerialLine(std::unique_ptr<SerialLine> line) {
 }
 
 SerialLine& Line() {
-  if (!LinePtr()) LinePtr() = std::make_unique<ClosedLine>();
+  if (!LinePtr()) LinePtr() = std::make_unique<CommPortLine>();
   return *LinePtr();
 }
 

@@ -4,6 +4,7 @@
 
 #include "link/comm.h"
 #include "link/monitor.h"
+#include "platform/commport.h"
 #include "platform/vbtimer.h"
 
 namespace reclink {
@@ -11,6 +12,7 @@ namespace reclink {
 struct StandaloneHost::Timers {
   platform::VbTimer Timer2{100, false};
   platform::VbTimer WaitTimer{0, false};
+  platform::CommPort port;
 };
 
 StandaloneHost::StandaloneHost() : timers_(new Timers) {
@@ -34,6 +36,7 @@ bool StandaloneHost::ButtonEnabled(int index) const {
   return it != buttons_.end() && it->second;
 }
 void StandaloneHost::AddChild(QWidget* w) { w->show(); }
+platform::CommPort& StandaloneHost::Port() { return timers_->port; }
 
 namespace {
 Host* g_host = nullptr;

@@ -8,7 +8,10 @@
 #include <map>
 
 class QWidget;
-namespace platform { class MdiFrame; }
+namespace platform {
+class CommPort;
+class MdiFrame;
+}
 
 namespace reclink {
 
@@ -33,13 +36,16 @@ class Host {
   virtual QWidget* Window() const = 0;
   // The main window's MDI frame (null without one).
   virtual platform::MdiFrame* Frame() const = 0;
+  // The serial port the link talks through (the main window's MSComm1).
+  virtual platform::CommPort& Port() = 0;
 };
 
 Host& host();
 // Installs the main window's host; null puts the standalone host back.
 void SetHost(Host* h);
 
-// The standalone host: its own timers, menus and buttons as plain state.
+// The standalone host: its own timers, serial port, menus and buttons as
+// plain state.
 class StandaloneHost : public Host {
  public:
   StandaloneHost();
@@ -55,6 +61,7 @@ class StandaloneHost : public Host {
   void AddChild(QWidget* w) override;
   QWidget* Window() const override { return nullptr; }
   platform::MdiFrame* Frame() const override { return nullptr; }
+  platform::CommPort& Port() override;
 
   bool monitorMode = true;
 

@@ -1,23 +1,18 @@
 #include "link/modbus.h"
 
 #include "link/comm.h"
+#include "platform/crc16.h"
 
 namespace reclink {
 
 void subCrcTableInit() {
-  for (unsigned i = 0; i < 256; ++i) {
-    std::uint16_t c = static_cast<std::uint16_t>(i);
-    for (int b = 0; b < 8; ++b) c = (c & 1) ? static_cast<std::uint16_t>((c >> 1) ^ 0xA001) : static_cast<std::uint16_t>(c >> 1);
-    CrcTable[i] = c;
-  }
+  CrcTable = platform::Crc16ModbusTable();
   StationIndex = 0;
 }
 
 std::uint16_t GetCrc16(const std::uint8_t* bytes, std::size_t len) {
-  if (CrcTable[1] == 0) subCrcTableInit();
-  std::uint16_t crc = 0xFFFF;
-  for (std::size_t i = 0; i < len && i < 256; ++i) crc = static_cast<std::uint16_t>((crc >> 8) ^ CrcTable[(crc ^ bytes[i]) & 0xFF]);
-  return crc;
+  // The link's frames never pass 256 bytes before their CRC.
+  return platform::Crc16Modbus(bytes, len < 256 ? len : 256);
 }
 
 std::array<std::uint8_t, 2> GetCrcBytes(const std::uint8_t* bytes, std::size_t len) {

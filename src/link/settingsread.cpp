@@ -366,8 +366,13 @@ bool FuncComGroupRead() {
     if (k > kMonGroups) return false;
     if (!ReadBlock(start + (k - 1) * regs, count)) return false;
     std::string rec = RegText(gnem, 8);
-    for (int m = 1; m <= 10; ++m)
-      if (!PutByte(rec, Reg(gc[m]), "GCnn", k)) return false;
+    for (int m = 1; m <= 10; ++m) {
+      // A member the file has no channel for (a larger recorder's channel
+      // 31 on) is an empty entry: the file would not open with it.
+      std::int32_t member = Reg(gc[m]);
+      if (member <= 255 && ((member > kMonChannels && member <= 128) || member > 128 + kMonDis)) member = 0;
+      if (!PutByte(rec, member, "GCnn", k)) return false;
+    }
     g.groups += rec;
   }
   g.groups += "\xFF\xFF";

@@ -1,6 +1,8 @@
 #include "platform/commport.h"
 
+#include <QEventLoop>
 #include <QSerialPort>
+#include <QTimer>
 #include <QStringList>
 
 #include "platform/appdir.h"
@@ -142,6 +144,22 @@ bool CommPort::Output(const QByteArray& bytes) {
   // Hand the bytes to the device now rather than at the next event loop turn.
   serial_->waitForBytesWritten(0);
   return true;
+}
+
+bool CommPort::WaitForInput(int ms) {
+  if (InBufferCount() > 0) return true;
+  if (!serial_->isOpen()) return false;
+  QEventLoop loop;
+  QTimer timer;
+  timer.setSingleShot(true);
+  QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+  const auto got = QObject::connect(serial_.get(), &QSerialPort::readyRead, &loop, &QEventLoop::quit);
+  const auto gone = QObject::connect(serial_.get(), &QSerialPort::aboutToClose, &loop, &QEventLoop::quit);
+  timer.start(ms);
+  loop.exec();
+  QObject::disconnect(got);
+  QObject::disconnect(gone);
+  return InBufferCount() > 0;
 }
 
 }  // namespace platform

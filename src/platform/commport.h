@@ -54,6 +54,9 @@ class CommPort {
   void ClearInput();
   // Writes the bytes; false when the port is not open or the write failed.
   bool Output(const QByteArray& bytes);
+  // Lets the event queue run until bytes are waiting, the port closes or ms
+  // milliseconds have passed; true when bytes are waiting.
+  bool WaitForInput(int ms);
 
   // Raised on the UI thread when the device reports a read error or goes
   // away; the port is closed after a device loss.

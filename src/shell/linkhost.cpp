@@ -55,6 +55,7 @@ class MainLinkHost : public reclink::Host {
   }
   QWidget* Window() const override { return m_; }
   platform::MdiFrame* Frame() const override { return m_; }
+  platform::CommPort& Port() override { return m_->msComm; }
 
  private:
   frmMain* m_;

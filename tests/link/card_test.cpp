@@ -27,19 +27,6 @@ using namespace reclink;
 
 namespace {
 
-// The recorder writes the month and day of its text records without a
-// leading zero.
-std::string CardTextFile(const zvtest::MeasDesc& d) {
-  std::string bytes = zvtest::MeasHeaderBytes(d, zvtest::Encoding::TextDi);
-  for (const auto& r : d.records) {
-    std::string line = zvtest::MeasRecordBytes(d, zvtest::Encoding::TextDi, r);
-    if (line[5] == '0') line[5] = ' ';
-    if (line[8] == '0') line[8] = ' ';
-    bytes += line;
-  }
-  return bytes;
-}
-
 class CardRead : public zvtest::StateTest {
  protected:
   void SetUp() override {
@@ -102,7 +89,7 @@ TEST_F(CardRead, FilesComeOverByteForByteAndOpenInTheViewer) {
   zvtest::MeasDesc bin = zvtest::SimpleDesc(3, 1, 2, 95, 1700000000);
   zvtest::MeasDesc text = zvtest::SimpleDesc(2, 1, 1, 40, 1700000000);
   const std::string binBytes = zvtest::MeasFileBytes(bin, zvtest::Encoding::Binary);
-  const std::string textBytes = CardTextFile(text);
+  const std::string textBytes = linktest::CardTextFile(text);
   const std::string events = zvtest::EventFileBytes({{1700000005, 'A', 1, 2, 1, 1}, {1700000009, 'M', 0, 0, 0, 0, "MSG"}}, true);
   Put("S0003.FDT", binBytes);
   Put("A0003.FDT", events);

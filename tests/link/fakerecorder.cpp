@@ -4,6 +4,17 @@
 
 namespace linktest {
 
+std::string CardTextFile(const zvtest::MeasDesc& d) {
+  std::string bytes = zvtest::MeasHeaderBytes(d, zvtest::Encoding::TextDi);
+  for (const auto& r : d.records) {
+    std::string line = zvtest::MeasRecordBytes(d, zvtest::Encoding::TextDi, r);
+    if (line[5] == '0') line[5] = ' ';
+    if (line[8] == '0') line[8] = ' ';
+    bytes += line;
+  }
+  return bytes;
+}
+
 FakeLine* FakeRecorder::Attach() {
   auto l = std::make_unique<FakeLine>();
   FakeLine* line = l.get();

@@ -7,8 +7,13 @@
 
 #include "link/fakeline.h"
 #include "recsim/card.h"
+#include "support/recwriter.h"
 
 namespace linktest {
+
+// A text record file as the recorder's card holds it: month and day of its
+// records without a leading zero.
+std::string CardTextFile(const zvtest::MeasDesc& d);
 
 struct FakeRecorder {
   std::vector<std::uint16_t> holding = std::vector<std::uint16_t>(10000);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <csignal>
@@ -86,6 +87,8 @@ bool SimPeer::StartRtu(int family, const QStringList& extraArgs) {
   QStringList args{QStringLiteral("--family"), QString::number(family), QStringLiteral("--rtu"), a};
   return StartSim(args + extraArgs, QStringLiteral("rtu "));
 }
+
+bool SimPeer::HaveSocat() { return !QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty(); }
 
 void SimPeer::Stop() {
   Kill(sim_);

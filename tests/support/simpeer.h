@@ -25,6 +25,9 @@ class SimPeer {
   bool StartRtu(int family, const QStringList& extraArgs = {});
   void Stop();
 
+  // True when socat, which makes the pseudo-terminal pair, can be found.
+  static bool HaveSocat();
+
   int Port() const { return port_; }
   QString DevicePath() const { return device_; }
 

@@ -2,7 +2,7 @@
 // viewer's real-time monitor without a recorder and for the tests.
 //
 //   recsim [--family 30|72] [--station N] [--tcp HOST:PORT] [--rtu DEVICE]
-//          [--script FILE] [--log-requests] [--keep-running]
+//          [--card FOLDER] [--script FILE] [--log-requests] [--keep-running]
 //
 // PORT 0 takes a free port; the port is printed as "tcp HOST PORT". Commands
 // (from the script file, then line by line from standard input) change the
@@ -32,6 +32,7 @@
 
 #include "platform/codepage.h"
 #include "platform/crc16.h"
+#include "card.h"
 #include "recorder.h"
 
 namespace {
@@ -59,9 +60,25 @@ double Mono() {
   return duration_cast<duration<double>>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Where the serial link's register map puts the file-transfer mailbox: the
+// command block (holding 49301, 8 registers) and the answer window (input
+// 32001).
+recsim::MailboxLayout LinkMailbox() {
+  recsim::MailboxLayout m;
+  m.q = 49301 - 40001;
+  m.indx = 0;
+  m.file = 2;
+  m.cntl = 6;
+  m.len = 8;
+  m.w = 32001 - 30001;
+  return m;
+}
+
 struct Server {
   Recorder rec;
   RegisterSpace regs;
+  recsim::Card card;
+  recsim::MailboxLayout mailbox = LinkMailbox();
   std::deque<PendingFault> faults;
   std::vector<LateReply> late;
   bool logRequests = false;
@@ -128,8 +145,12 @@ bool Command(Server& sv, const std::string& line, std::string& err) {
             {"kind", &recsim::ChannelConfig::scaleKind},    {"lp1", &recsim::ChannelConfig::logParam1},
             {"lp2", &recsim::ChannelConfig::logParam2},     {"le1", &recsim::ChannelConfig::logExp1},
             {"le2", &recsim::ChannelConfig::logExp2}};
+        const int level = k.size() == 3 && k[2] >= '1' && k[2] <= '4' ? k[2] - '1' : -1;
         if (k == "tag1") c.tag1 = Cp932(v);
         else if (k == "tag2") c.tag2 = Cp932(v);
+        else if (level >= 0 && k.compare(0, 2, "at") == 0) c.alarmType[level] = std::stoi(v);
+        else if (level >= 0 && k.compare(0, 2, "av") == 0) c.alarmValue[level] = std::stoi(v);
+        else if (level >= 0 && k.compare(0, 2, "hc") == 0) c.alarmHc[level] = std::stoi(v);
         else if (auto it = ints.find(k); it != ints.end()) c.*(it->second) = std::stoi(v);
         else throw std::invalid_argument(k);
       }
@@ -196,6 +217,14 @@ bool Command(Server& sv, const std::string& line, std::string& err) {
       if (f.kind == Fault::Late && (in >> n)) f.delayMs = n;
       if (f.kind == Fault::Exception && (in >> n)) f.code = n;
       sv.faults.push_back(f);
+    } else if (cmd == "di") {
+      in >> r.diBits;
+    } else if (cmd == "card") {
+      std::string folder;
+      in >> folder;
+      sv.card.folder = folder == "-" ? std::string() : folder;
+    } else if (cmd == "cardbusy") {
+      in >> sv.card.busyPolls;
     } else if (cmd == "clearfaults") {
       sv.faults.clear();
     } else if (cmd == "quit") {
@@ -263,6 +292,8 @@ bool Serve(Server& sv, modbus_t* ctx, const std::uint8_t* q, int len, bool tcp, 
   const int regNo = (fc == 4 ? 30001 : 40001) + addr;
   const recsim::RegisterGroup* g = recsim::GroupAt(sv.rec, regNo);
   recsim::FillRegisters(sv.rec, sv.regs, g && g->sample);
+  // Reading the mailbox's command block moves the card's work on.
+  if (fc == 3 && addr == sv.mailbox.q) sv.card.OnStatusRead(sv.regs.holding, sv.regs.input, sv.mailbox);
 
   Fault fault = Fault::None;
   PendingFault pf;
@@ -315,6 +346,8 @@ bool Serve(Server& sv, modbus_t* ctx, const std::uint8_t* q, int len, bool tcp, 
   map.nb_input_registers = static_cast<int>(sv.regs.input.size());
   map.tab_input_registers = sv.regs.input.data();
   modbus_reply(ctx, q, len, &map);
+  // A command written to the mailbox starts on the card.
+  if (fc == 16 && addr == sv.mailbox.q) sv.card.OnWrite(sv.regs.holding, sv.regs.input, sv.mailbox);
   return true;
 }
 
@@ -329,7 +362,7 @@ bool ParseHostPort(const std::string& s, std::string& host, int& port) {
 int Usage() {
   std::fprintf(stderr,
                "usage: recsim [--family 30|72] [--station N] [--tcp HOST:PORT] [--rtu DEVICE]\n"
-               "              [--script FILE] [--log-requests] [--keep-running]\n");
+               "              [--card FOLDER] [--script FILE] [--log-requests] [--keep-running]\n");
   return 2;
 }
 
@@ -349,6 +382,7 @@ int main(int argc, char** argv) {
     else if (a == "--tcp") tcpArg = next();
     else if (a == "--rtu") rtuDev = next();
     else if (a == "--script") script = next();
+    else if (a == "--card") sv.card.folder = next();
     else if (a == "--log-requests") sv.logRequests = true;
     else if (a == "--keep-running") keepRunning = true;
     else return Usage();

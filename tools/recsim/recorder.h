@@ -15,6 +15,14 @@ struct ChannelConfig {
   int color = 1, inputType = 1, unitNo = 1, decimals = 1, reg25 = 0;
   int scaleLow = 0, scaleHigh = 1000, commonDecFlag = 0;
   int scaleKind = 0, logParam1 = 0, logParam2 = 0, logExp1 = 0, logExp2 = 0;
+  // Alarm levels 1..4 as the serial link reads them: type (0 none), raw
+  // value, hysteresis code.
+  std::array<int, 4> alarmType{}, alarmValue{}, alarmHc{};
+};
+
+struct DiConfig {
+  std::string tag;  // CP932 bytes
+  int color = 1, low = 0, high = 1, recKind = 1;
 };
 
 struct GroupConfig {
@@ -40,6 +48,10 @@ struct Recorder {
   int commonDecimals = 0;
   std::array<ValueSource, 72> values;
   std::array<std::array<bool, 4>, 72> alarms{};
+  // The five digital inputs of the serial link's register map; bit n-1 of
+  // diBits is input n.
+  std::array<DiConfig, 5> dis;
+  int diBits = 0;
   // Clock: seconds since 1970 of the recorder, running at `rate` from the
   // moment it was set.
   double clockBase = 0, clockSetAt = 0, clockRate = 1;
