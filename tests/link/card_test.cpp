@@ -38,12 +38,7 @@ class CardRead : public zvtest::StateTest {
     rec.card.folder = card;
     rec.card.busyPolls = 2;
     rec.Attach();
-    for (int p = 1; p <= 2; ++p) {
-      core::ComBaud[p] = 19200;
-      core::ComDataBits[p] = 8;
-      core::ComParity[p] = "ODD";
-      core::ComStopBits[p] = 1;
-    }
+    linktest::SetPortSettings("ODD");
     static_cast<StandaloneHost&>(host()).monitorMode = false;
     platform::SetMsgBoxHandler([this](const QString& t, int buttons, const QString&) {
       shown.push_back(t);

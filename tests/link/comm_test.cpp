@@ -4,6 +4,7 @@
 
 #include "core/state.h"
 #include "link/comm.h"
+#include "link/fakerecorder.h"
 #include "link/fakeline.h"
 #include "platform/msgbox.h"
 #include "support/testenv.h"
@@ -20,13 +21,7 @@ class Exchange : public zvtest::StateTest {
     auto l = std::make_unique<FakeLine>();
     line = l.get();
     SetSerialLine(std::move(l));
-    for (int p = 1; p <= 2; ++p) {
-      core::ComBaud[p] = 19200;
-      core::ComDataBits[p] = 8;
-      core::ComParity[p] = "ODD";
-      core::ComStopBits[p] = 1;
-    }
-    core::ComPortNo = 1;
+    linktest::SetPortSettings("ODD");
     subCrcTableInit();
   }
   void TearDown() override {

@@ -1,8 +1,36 @@
 #include "link/fakerecorder.h"
 
+#include "core/state.h"
 #include "link/regmap.h"
 
 namespace linktest {
+
+void SetPortSettings(const char* parity) {
+  for (int p = 1; p <= 2; ++p) {
+    core::ComBaud[p] = 19200;
+    core::ComDataBits[p] = 8;
+    core::ComParity[p] = parity;
+    core::ComStopBits[p] = 1;
+  }
+  core::ComPortNo = 1;
+}
+
+void LogMessages(std::vector<QString>& shown, std::deque<platform::MsgResult>& answers, platform::MsgResult yesNo) {
+  platform::SetMsgBoxHandler([&shown, &answers, yesNo](const QString& t, int buttons, const QString&) {
+    shown.push_back(t);
+    if (answers.empty()) return buttons == platform::vbYesNo ? yesNo : platform::vbOK;
+    const platform::MsgResult a = answers.front();
+    answers.pop_front();
+    return a;
+  });
+}
+
+std::int64_t Le(const std::string& b, std::size_t at, int n) {
+  std::int64_t v = 0;
+  for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b[at + i]);
+  if (n == 2 && v >= 32768) v -= 65536;
+  return v;
+}
 
 std::string CardTextFile(const zvtest::MeasDesc& d) {
   std::string bytes = zvtest::MeasHeaderBytes(d, zvtest::Encoding::TextDi);

@@ -1,15 +1,27 @@
 #pragma once
 // A recorder in the test process: holding and input registers answered over
 // a FakeLine as a MODBUS RTU slave would, laid out by the register map.
+#include <QString>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "link/fakeline.h"
+#include "platform/msgbox.h"
 #include "recsim/card.h"
 #include "support/recwriter.h"
 
 namespace linktest {
+
+// Both serial ports set to 19200 bit/s, 8 data bits, the parity word, 1
+// stop bit; port 1 in use.
+void SetPortSettings(const char* parity);
+// Message boxes recorded into `shown` and answered from `answers`, then with
+// OK, or with `yesNo` where the box asks Yes or No.
+void LogMessages(std::vector<QString>& shown, std::deque<platform::MsgResult>& answers, platform::MsgResult yesNo);
+// A little-endian field of n bytes at `at`; two bytes read signed.
+std::int64_t Le(const std::string& b, std::size_t at, int n);
 
 // A text record file as the recorder's card holds it: month and day of its
 // records without a leading zero.

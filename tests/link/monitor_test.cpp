@@ -22,12 +22,7 @@ using namespace reclink;
 
 namespace {
 
-std::int64_t Le(const std::string& b, std::size_t at, int n) {
-  std::int64_t v = 0;
-  for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b[at + i]);
-  if (n == 2 && v >= 32768) v -= 65536;
-  return v;
-}
+using linktest::Le;
 
 class Monitor : public zvtest::StateTest {
  protected:
@@ -37,21 +32,9 @@ class Monitor : public zvtest::StateTest {
     ASSERT_TRUE(FuncInitSetRead());
     rec.FillSettings();
     line = rec.Attach();
-    for (int p = 1; p <= 2; ++p) {
-      core::ComBaud[p] = 19200;
-      core::ComDataBits[p] = 8;
-      core::ComParity[p] = "ODD";
-      core::ComStopBits[p] = 1;
-    }
-    core::ComPortNo = 1;
+    linktest::SetPortSettings("ODD");
     core::subUnitTableInit();
-    platform::SetMsgBoxHandler([this](const QString& t, int, const QString&) {
-      shown.push_back(t);
-      if (answers.empty()) return platform::vbOK;
-      auto a = answers.front();
-      answers.pop_front();
-      return a;
-    });
+    linktest::LogMessages(shown, answers, platform::vbOK);
   }
   void TearDown() override {
     if (ComSessionOpen) subComSessionEnd();

@@ -38,12 +38,7 @@ using namespace reclink;
 
 namespace {
 
-std::int64_t Le(const std::string& b, std::size_t at, int n) {
-  std::int64_t v = 0;
-  for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b[at + i]);
-  if (n == 2 && v >= 32768) v -= 65536;
-  return v;
-}
+using linktest::Le;
 
 std::string Pad(std::string s, std::size_t n) {
   s.resize(n, ' ');
@@ -59,23 +54,11 @@ class OverSerial : public zvtest::StateTest {
     InstallRegisterMapIfMissing();
     ASSERT_TRUE(FuncInitSetRead());
     SetSerialLine(nullptr);  // the program's own serial port
-    for (int p = 1; p <= 2; ++p) {
-      core::ComBaud[p] = 19200;
-      core::ComDataBits[p] = 8;
-      core::ComParity[p] = "NONE";  // a pseudo-terminal takes no parity
-      core::ComStopBits[p] = 1;
-    }
-    core::ComPortNo = 1;
+    linktest::SetPortSettings("NONE");  // a pseudo-terminal takes no parity
     core::subUnitTableInit();
     card = AppFile("card");
     std::filesystem::create_directories(card);
-    platform::SetMsgBoxHandler([this](const QString& t, int buttons, const QString&) {
-      shown.push_back(t);
-      if (answers.empty()) return buttons == platform::vbYesNo ? platform::vbYes : platform::vbOK;
-      auto a = answers.front();
-      answers.pop_front();
-      return a;
-    });
+    linktest::LogMessages(shown, answers, platform::vbYes);
   }
   void TearDown() override {
     if (ComSessionOpen) subComSessionEnd();
