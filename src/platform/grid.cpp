@@ -160,6 +160,9 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  // The row header shows the fixed column with the alignment set for it.
+  if (role == Qt::TextAlignmentRole && orientation == Qt::Vertical && fixedCols_ > 0 && align_[0] != 0)
+    return align_[0];
   if (role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
   QStringList parts;
   if (orientation == Qt::Horizontal) {
