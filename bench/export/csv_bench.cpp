@@ -3,15 +3,22 @@
 // channels) and of a binary totalizer file of 10^6 records, 16 channels.
 //
 // Baseline in the same run: the same number of bytes written to a new file
-// in 1 MiB blocks (what the disk and the page cache cost at least).
-// Counters: MB/s of CSV written, the CSV's size, and the peak resident memory
-// during the export above the memory before it.
+// in 1 MiB blocks (what the disk and the page cache cost at least), in pairs
+// with the export whose order alternates. Counters: the CSV's size, MB/s of
+// the export and of the plain write (medians), the median ratio of the pairs
+// with the smallest and largest, and the peak resident memory during an
+// export above the memory before it.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -104,30 +111,75 @@ std::int64_t CsvBytes() {
   return n;
 }
 
-void Report(benchmark::State& state, std::int64_t bytes, long peakAbove) {
-  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+double Seconds(const std::function<bool()>& run, bool& ok) {
+  const auto t0 = std::chrono::steady_clock::now();
+  ok = run() && ok;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The same number of bytes in 1 MiB blocks to a new file.
+bool BaselineWrite(std::int64_t total) {
+  static const std::string block(1 << 20, 'x');
+  const int fd = ::open(Path("BASE.CSV").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (std::int64_t left = total; left > 0 && ok; left -= static_cast<std::int64_t>(block.size()))
+    ok = ::write(fd, block.data(), static_cast<std::size_t>(std::min<std::int64_t>(left, block.size()))) > 0;
+  return ::close(fd) == 0 && ok;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Pairs of (export, plain write of the CSV's bytes), the order alternating
+// from pair to pair. The ratio of a pair is the export's MB/s over the plain
+// write's; reported as the median with the smallest and largest.
+void RunPairs(benchmark::State& state, const std::function<bool()>& exportOnce) {
+  const int pairs = static_cast<int>(state.range(0));
+  std::vector<double> ratio, exportS, baseS;
+  std::int64_t bytes = 0;
+  long peak = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < pairs; ++i) {
+      double te = 0, tb = 0;
+      bool ok = true;
+      for (int half = 0; half < 2; ++half) {
+        const bool exportNow = (half == 0) == (i % 2 == 0);
+        RemoveCsv();
+        ::sync();
+        if (exportNow) {
+          ResetPeak();
+          const long before = ResidentKb();
+          te = Seconds(exportOnce, ok);
+          peak = std::max(peak, PeakKb() - before);
+          bytes = CsvBytes();
+        } else {  // the first pair's export went first and gave the size
+          tb = Seconds([&] { return BaselineWrite(bytes); }, ok);
+        }
+      }
+      if (!ok) return state.SkipWithError("export or baseline failed");
+      exportS.push_back(te);
+      baseS.push_back(tb);
+      ratio.push_back(tb / te);
+    }
+  }
+  RemoveCsv();
   state.counters["csv_MB"] = static_cast<double>(bytes) / 1e6;
-  state.counters["peak_KB_above"] = static_cast<double>(peakAbove);
+  state.counters["export_MBps"] = static_cast<double>(bytes) / 1e6 / Median(exportS);
+  state.counters["write_MBps"] = static_cast<double>(bytes) / 1e6 / Median(baseS);
+  state.counters["ratio_med"] = Median(ratio);
+  state.counters["ratio_min"] = *std::min_element(ratio.begin(), ratio.end());
+  state.counters["ratio_max"] = *std::max_element(ratio.begin(), ratio.end());
+  state.counters["peak_KB_above"] = static_cast<double>(peak);
 }
 
 void RunMeas(benchmark::State& state, int analog, int dis, zvtest::Encoding enc, const char* name) {
   if (!LoadMeas(analog, dis, enc, name)) return state.SkipWithError("load failed");
-  std::int64_t bytes = 0;
-  long peak = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    RemoveCsv();
-    ResetPeak();
-    const long before = ResidentKb();
-    state.ResumeTiming();
-    const std::string csv = Path(std::string(name).substr(0, 5) + ".CSV");
-    if (exports::FuncMeasToCsv(csv, "") != 0) return state.SkipWithError("export failed");
-    state.PauseTiming();
-    bytes = CsvBytes();
-    peak = std::max(peak, PeakKb() - before);
-    state.ResumeTiming();
-  }
-  Report(state, bytes, peak);
+  const std::string csv = Path(std::string(name).substr(0, 5) + ".CSV");
+  RunPairs(state, [&] { return exports::FuncMeasToCsv(csv, "") == 0; });
 }
 
 void BM_CsvBinary30(benchmark::State& s) { RunMeas(s, 30, 5, zvtest::Encoding::Binary, "S0030.FDT"); }
@@ -136,47 +188,15 @@ void BM_CsvText30(benchmark::State& s) { RunMeas(s, 30, 0, zvtest::Encoding::Tex
 
 void BM_CsvTotal16(benchmark::State& state) {
   if (!LoadTotal()) return state.SkipWithError("load failed");
-  std::int64_t bytes = 0;
-  long peak = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    RemoveCsv();
-    ResetPeak();
-    const long before = ResidentKb();
-    state.ResumeTiming();
-    if (exports::FuncTotalToCsv(Path("T0001.CSV")) != 0) return state.SkipWithError("export failed");
-    state.PauseTiming();
-    bytes = CsvBytes();
-    peak = std::max(peak, PeakKb() - before);
-    state.ResumeTiming();
-  }
-  Report(state, bytes, peak);
-}
-
-// The same number of bytes as the case's CSV, written in 1 MiB blocks.
-void BM_BaselineWrite(benchmark::State& state) {
-  const std::int64_t total = state.range(0);
-  std::string block(1 << 20, 'x');
-  for (auto _ : state) {
-    state.PauseTiming();
-    RemoveCsv();
-    state.ResumeTiming();
-    std::FILE* f = std::fopen(Path("BASE.CSV").c_str(), "wb");
-    for (std::int64_t left = total; left > 0; left -= static_cast<std::int64_t>(block.size()))
-      std::fwrite(block.data(), 1, static_cast<std::size_t>(std::min<std::int64_t>(left, block.size())), f);
-    std::fclose(f);
-  }
-  Report(state, total, 0);
+  RunPairs(state, [] { return exports::FuncTotalToCsv(Path("T0001.CSV")) == 0; });
 }
 
 }  // namespace
 
-BENCHMARK(BM_CsvBinary30)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CsvBinary72)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CsvText30)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_CsvTotal16)->Unit(benchmark::kMillisecond)->Iterations(3);
-// Sizes of the four CSVs above (printed as csv_MB); the baseline writes each.
-BENCHMARK(BM_BaselineWrite)->Unit(benchmark::kMillisecond)->Iterations(3)
-    ->Arg(382'005'000LL)->Arg(885'011'000LL)->Arg(381'005'000LL)->Arg(233'001'000LL);
+// The argument is the number of pairs a case runs in its one iteration.
+BENCHMARK(BM_CsvBinary30)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(7)->UseRealTime();
+BENCHMARK(BM_CsvBinary72)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(7)->UseRealTime();
+BENCHMARK(BM_CsvText30)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(7)->UseRealTime();
+BENCHMARK(BM_CsvTotal16)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(7)->UseRealTime();
 
 BENCHMARK_MAIN();

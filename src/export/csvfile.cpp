@@ -1,13 +1,20 @@
 #include "export/csvfile.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <thread>
 
 #include "core/progress.h"
 #include "core/startup.h"
@@ -18,19 +25,7 @@ namespace exports {
 
 std::string ListSepBytes() { return platform::ToCp932(QString(core::ListSep)); }
 
-namespace {
-// The user's decimal separator in the file code page, converted once per value
-// of the setting.
-const std::string& DecimalSepBytes() {
-  static QChar cached;
-  static std::string bytes;
-  if (bytes.empty() || cached != core::DecimalSep) {
-    cached = core::DecimalSep;
-    bytes = platform::ToCp932(QString(cached));
-  }
-  return bytes;
-}
-}  // namespace
+std::string DecimalSepBytes() { return platform::ToCp932(QString(core::DecimalSep)); }
 
 bool PadLeft(std::string& out, std::string_view text, std::size_t width) {
   if (text.size() > width) return false;
@@ -114,10 +109,7 @@ bool CsvOutput::Create(const std::string& path) {
   return true;
 }
 
-bool CsvOutput::Flush() {
-  if (fd_ < 0) return buf_.empty() && !failed_;
-  const char* p = buf_.data();
-  std::size_t left = buf_.size();
+bool CsvOutput::WriteAll(const char* p, std::size_t left) {
   while (left > 0 && !failed_) {
     const ssize_t n = ::write(fd_, p, left);
     if (n < 0) {
@@ -128,8 +120,19 @@ bool CsvOutput::Flush() {
     p += n;
     left -= static_cast<std::size_t>(n);
   }
+  return !failed_;
+}
+
+bool CsvOutput::Flush() {
+  if (fd_ < 0) return buf_.empty() && !failed_;
+  WriteAll(buf_.data(), buf_.size());
   buf_.clear();
   return !failed_;
+}
+
+bool CsvOutput::Write(const char* p, std::size_t n) {
+  if (fd_ < 0) return false;
+  return Flush() && WriteAll(p, n);
 }
 
 bool CsvOutput::Close() {
@@ -172,93 +175,223 @@ void CsvProgress::Step(std::int64_t record) {
 
 void CsvProgress::Finish() { core::ProgressSetValue(max_); }
 
-namespace {
-
-// Digits of v, at least `digits` of them, written backwards from end; the
-// start of the text.
-char* Digits(char* end, std::uint64_t v, int digits) {
-  char* p = end;
-  do {
-    *--p = static_cast<char>('0' + v % 10);
-    v /= 10;
-    --digits;
-  } while (v != 0 || digits > 0);
-  return p;
-}
-
-}  // namespace
-
 void AppendNumber(std::string& out, std::int64_t n, int digits) {
   char buf[48];
   char* end = buf + sizeof buf;
   const bool neg = n < 0;
-  char* p = Digits(end, neg ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n), digits);
+  char* p = detail::Digits(end, neg ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n), digits);
   if (neg) *--p = '-';
   out.append(p, static_cast<std::size_t>(end - p));
 }
 
-std::size_t FormatScaled(char* buf, std::int64_t raw, int decimals) {
+std::size_t FormatScaledWith(char* buf, std::int64_t raw, int decimals, std::string_view decimalSep) {
   char tmp[48];
   char* end = tmp + sizeof tmp;
-  const bool neg = raw < 0;
-  const std::uint64_t mag = neg ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
-  char* p;
-  if (decimals >= 1 && decimals <= 4) {
-    static constexpr std::uint64_t kPow[5] = {1, 10, 100, 1000, 10000};
-    p = Digits(end, mag % kPow[decimals], decimals);
-    const std::string& sep = DecimalSepBytes();
-    p -= sep.size();
-    std::memcpy(p, sep.data(), sep.size());
-    p = Digits(p, mag / kPow[decimals], 1);
-    if (neg) *--p = '-';
-  } else {
-    std::uint64_t whole = mag;
-    if (decimals > 0) {
-      if (decimals >= 19) {
-        whole = 0;
-      } else {
-        std::uint64_t q = 1;
-        for (int i = 0; i < decimals; ++i) q *= 10;
-        whole = (mag + q / 2) / q;
-      }
-    }
-    p = Digits(end, whole, 1);
-    if (neg && whole != 0) *--p = '-';
-  }
+  const char* p = ScaledBackwards(end, raw, decimals, decimalSep);
   const std::size_t n = static_cast<std::size_t>(end - p);
   std::memcpy(buf, p, n);
   return n;
 }
 
-void AppendScaled(std::string& out, std::int64_t raw, int decimals) {
-  char buf[48];
-  out.append(buf, FormatScaled(buf, raw, decimals));
+CellTexts::CellTexts(std::function<std::string(std::int16_t)> text, std::string_view lead)
+    : text_(std::move(text)),
+      lead_(lead.substr(0, 1)),
+      width_(7 + lead_.size()),
+      cells_(static_cast<std::uint64_t*>(std::calloc(65536, sizeof(std::uint64_t)))) {
+  // Zeroed pages: only the values a file holds ever become resident.
+  if (!cells_) throw std::bad_alloc();
 }
 
-bool AppendScaledPadded(std::string& out, std::int64_t raw, int decimals, std::size_t width) {
-  char buf[48];
-  const std::size_t n = FormatScaled(buf, raw, decimals);
-  if (n > width) return false;
-  out.append(width - n, ' ');
-  out.append(buf, n);
-  return true;
-}
+CellTexts::~CellTexts() { std::free(cells_); }
 
-bool ParseFieldInt(std::string_view f, std::int64_t& value) {
-  std::size_t i = 0;
-  while (i < f.size() && f[i] == ' ') ++i;
-  bool neg = false;
-  if (i < f.size() && (f[i] == '-' || f[i] == '+')) neg = f[i++] == '-';
-  std::size_t digits = 0;
-  std::int64_t v = 0;
-  while (i < f.size() && f[i] >= '0' && f[i] <= '9') {
-    v = v * 10 + (f[i++] - '0');
-    if (++digits > 18) return false;
+std::uint64_t CellTexts::Make(std::int16_t raw) const {
+  const std::string t = text_(raw);
+  std::uint64_t e = kTooLong;
+  if (t.size() <= 7) {
+    char cell[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    std::memcpy(cell, lead_.data(), lead_.size());
+    std::memcpy(cell + lead_.size() + (7 - t.size()), t.data(), t.size());
+    std::memcpy(&e, cell, 8);
   }
-  while (i < f.size() && f[i] == ' ') ++i;
-  if (digits == 0 || i != f.size()) return false;
-  value = neg ? -v : v;
+  // Threads that make the same cell at once store the same word.
+  std::atomic_ref<std::uint64_t>(cells_[static_cast<std::uint16_t>(raw)]).store(e, std::memory_order_relaxed);
+  return e;
+}
+
+bool CsvTimeCells::NewDay(std::int64_t seconds) {
+  const std::int64_t day = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+  const std::int64_t start = day * 86400;
+  const platform::DateParts d = platform::PartsFromSeconds(start);
+  if (d.year < 1000 || d.year > 9999) return false;  // the plain form, not kept
+  std::string t;
+  AppendCsvTime(t, start);
+  std::memcpy(date_, t.data(), 11);
+  dayStart_ = start;
+  dayEnd_ = start + 86400;
   return true;
+}
+
+char* CsvTimeCells::PutPlain(char* p, std::int64_t seconds) {
+  std::string t;
+  AppendCsvTime(t, seconds);
+  std::memcpy(p, t.data(), t.size());
+  return p + t.size();
+}
+
+int UsableThreads(int cap) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  int n = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
+  if (n <= 0) n = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(n, 1, std::max(1, cap));
+}
+
+bool RunBlocksInOrder(std::int64_t count, int threads, const std::function<bool(std::int64_t, int)>& produce,
+                      const std::function<bool(std::int64_t, int)>& consume) {
+  if (threads <= 1 || count <= 1) {
+    for (std::int64_t k = 0; k < count; ++k)
+      if (!produce(k, 0) || !consume(k, 0)) return false;
+    return true;
+  }
+  const int ring = 2 * threads;
+  struct Slot {
+    std::int64_t block = -1;
+    bool ok = false;
+  };
+  std::vector<Slot> slot(static_cast<std::size_t>(ring));
+  std::mutex mu;
+  std::condition_variable ready, room;
+  std::int64_t claimed = 0, consumed = 0;
+  bool stop = false;
+  auto work = [&] {
+    for (;;) {
+      std::int64_t k;
+      {
+        std::unique_lock lock(mu);
+        room.wait(lock, [&] { return stop || claimed >= count || claimed < consumed + ring; });
+        if (stop || claimed >= count) return;
+        k = claimed++;
+      }
+      bool ok;
+      try {
+        ok = produce(k, static_cast<int>(k % ring));
+      } catch (...) {
+        ok = false;
+      }
+      {
+        std::lock_guard lock(mu);
+        Slot& s = slot[static_cast<std::size_t>(k % ring)];
+        s.block = k;
+        s.ok = ok;
+      }
+      ready.notify_one();
+    }
+  };
+  std::vector<std::thread> pool;
+  for (int i = 0; i < threads; ++i) pool.emplace_back(work);
+  bool ok = true;
+  for (std::int64_t k = 0; k < count && ok; ++k) {
+    Slot* s = &slot[static_cast<std::size_t>(k % ring)];
+    {
+      std::unique_lock lock(mu);
+      ready.wait(lock, [&] { return s->block == k; });
+    }
+    try {
+      ok = s->ok && consume(k, static_cast<int>(k % ring));
+    } catch (...) {
+      ok = false;
+    }
+    {
+      std::lock_guard lock(mu);
+      ++consumed;
+      if (!ok) stop = true;
+    }
+    room.notify_all();
+  }
+  {
+    std::lock_guard lock(mu);
+    stop = true;
+  }
+  room.notify_all();
+  for (std::thread& t : pool) t.join();
+  return ok;
+}
+
+bool WriteRecordRows(CsvOutput& csv, const RecordRows& rows, const RowFormatter& format) {
+  const int fd = ::open(rows.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  const std::int64_t n = std::max<std::int64_t>(rows.count, 0);
+  const std::int64_t first = rows.split ? std::min(rows.firstPartRows, n) : n;
+  // Blocks of about 1 MiB of text; a power of two rows, so that a part of
+  // 65536 rows is whole blocks and no block runs into the next part.
+  const std::size_t rowBytes = std::max<std::size_t>(rows.maxRowBytes, 1);
+  const std::int64_t per = std::clamp<std::int64_t>(
+      static_cast<std::int64_t>(std::bit_floor(std::max<std::size_t>((1u << 20) / rowBytes, 1))), 1, kCsvPartLines);
+  const std::int64_t firstBlocks = (first + per - 1) / per;
+  const std::int64_t blocks = firstBlocks + (n - first + per - 1) / per;
+  auto range = [&](std::int64_t k) {
+    std::int64_t a, b;
+    if (k < firstBlocks) {
+      a = k * per;
+      b = std::min(a + per, first);
+    } else {
+      a = first + (k - firstBlocks) * per;
+      b = std::min(a + per, n);
+    }
+    return std::pair(a, b);
+  };
+  // Worth threads only when there is more than a block or two.
+  const int threads = blocks >= 4 ? UsableThreads(CsvThreadCap) : 1;
+  struct Buffers {
+    std::vector<unsigned char> in;
+    std::unique_ptr<char[]> out;
+    std::size_t cap = 0, len = 0;
+  };
+  std::vector<Buffers> buf(static_cast<std::size_t>(threads <= 1 ? 1 : 2 * threads));
+  auto produce = [&](std::int64_t k, int slot) {
+    const auto [a, b] = range(k);
+    Buffers& s = buf[static_cast<std::size_t>(slot)];
+    const std::size_t inBytes = static_cast<std::size_t>(b - a) * static_cast<std::size_t>(rows.recSize);
+    s.in.resize(inBytes + 16);
+    std::size_t got = 0;
+    while (got < inBytes) {
+      const ssize_t r = ::pread(fd, s.in.data() + got, inBytes - got,
+                                static_cast<off_t>(rows.dataStart + a * rows.recSize + static_cast<std::int64_t>(got)));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) return false;
+      got += static_cast<std::size_t>(r);
+    }
+    const std::size_t need = static_cast<std::size_t>(b - a) * rowBytes + 16;
+    if (s.cap < need) {
+      s.out.reset(new char[need]);
+      s.cap = need;
+    }
+    const char* end = format(s.in.data(), b - a, s.out.get());
+    if (!end) return false;
+    s.len = static_cast<std::size_t>(end - s.out.get());
+    return true;
+  };
+  CsvProgress progress;
+  progress.Start(n);
+  std::int64_t partEnd = first;
+  int part = 1;
+  auto consume = [&](std::int64_t k, int slot) {
+    const auto [a, b] = range(k);
+    const Buffers& s = buf[static_cast<std::size_t>(slot)];
+    if (!csv.Write(s.out.get(), s.len)) return false;
+    progress.At(b);
+    if (rows.split && b == partEnd && b < n) {
+      ++part;
+      if (!csv.Create(rows.base + "_" + std::to_string(part) + ".CSV")) return false;
+      partEnd += kCsvPartLines;
+    }
+    return true;
+  };
+  return RunBlocksInOrder(blocks, threads, produce, consume) && csv.Flush();
 }
 
 }  // namespace exports

@@ -3,10 +3,19 @@
 // an output that creates its files exclusively, writes through a large
 // buffer and can take back everything it created.
 #include <QString>
+#include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace exports {
 
@@ -52,12 +61,15 @@ class CsvOutput {
   // Writes the buffer out once it is large; false after a write failure.
   bool MaybeFlush() { return buf_.size() < kFlushAt || Flush(); }
   bool Flush();
+  // The buffer, then these bytes, straight to the file.
+  bool Write(const char* p, std::size_t n);
   bool Close();
   void Discard();
   const std::vector<std::string>& Created() const { return created_; }
 
  private:
   static constexpr std::size_t kFlushAt = 1u << 20;
+  bool WriteAll(const char* p, std::size_t n);
   int fd_ = -1;
   bool failed_ = false;
   std::string buf_;
@@ -80,18 +92,290 @@ class CsvProgress {
   int value_ = 0, max_ = 0;
 };
 
+// The data rows of a record file: records [0, count) of recSize bytes from
+// dataStart. The first part holds firstPartRows of them, every later part
+// 65536; a new part file base + "_k.CSV" is started only when split.
+struct RecordRows {
+  std::string path;
+  std::int64_t dataStart = 0;
+  std::int64_t recSize = 0;
+  std::int64_t count = 0;
+  std::int64_t firstPartRows = 0;
+  bool split = false;
+  std::string base;
+  std::size_t maxRowBytes = 0;  // no row is longer
+};
+// The list separator of the rows (one or two bytes).
+struct RowSep {
+  explicit RowSep(std::string_view sep)
+      : b0(sep.empty() ? '\0' : sep[0]), b1(sep.size() > 1 ? sep[1] : '\0'), n(std::min<std::size_t>(sep.size(), 2)) {}
+  // Writes two bytes, of which n count.
+  char* Put(char* p) const {
+    p[0] = b0;
+    p[1] = b1;
+    return p + n;
+  }
+  char b0, b1;
+  std::size_t n;
+};
+inline char* PutLineEnd(char* p) {
+  p[0] = '\r';
+  p[1] = '\n';
+  return p + 2;
+}
+
+// Formats n whole records at rec (16 readable bytes after them) into out
+// (room for n rows of maxRowBytes and 16 bytes more); the end of what it
+// wrote, or nullptr when a record cannot be written. Called on several
+// threads at once for blocks of a large file.
+using RowFormatter = std::function<char*(const unsigned char* rec, std::int64_t n, char* out)>;
+// At most this many threads format the rows of one export.
+inline int CsvThreadCap = 4;
+// Reads the records in blocks, formats the blocks (on a few threads when the
+// file is large) and writes them in order through csv, advancing the
+// progress bar and starting the parts. False at the first failure.
+bool WriteRecordRows(CsvOutput& csv, const RecordRows& rows, const RowFormatter& format);
+
+// Runs produce(k) for k = 0 .. count-1 on up to `threads` threads, at most
+// 2 x threads blocks ahead, and consume(k) on the calling thread in the order
+// of k. Stops at the first false of either. Block k is in slot k % (2 x threads).
+bool RunBlocksInOrder(std::int64_t count, int threads, const std::function<bool(std::int64_t k, int slot)>& produce,
+                      const std::function<bool(std::int64_t k, int slot)>& consume);
+// Threads this process may run on, at most `cap`.
+int UsableThreads(int cap);
+
+// The right-justified 7-byte cells of the 65536 values of a 16-bit field,
+// each made on first use; safe to use from several threads. A one-byte
+// list separator can be kept in front of every cell, so that a cell and the
+// separator before it are one copy.
+class CellTexts {
+ public:
+  // text(raw) gives the cell's text before padding; lead is "" or one byte.
+  CellTexts(std::function<std::string(std::int16_t)> text, std::string_view lead);
+  ~CellTexts();
+  CellTexts(const CellTexts&) = delete;
+  CellTexts& operator=(const CellTexts&) = delete;
+
+  // Writes 8 bytes at p, of which the lead and the 7 of the cell count; the
+  // end of the cell, or nullptr when its text is longer than 7.
+  char* Put(char* p, std::int16_t raw) const {
+    std::uint64_t e = std::atomic_ref<std::uint64_t>(cells_[static_cast<std::uint16_t>(raw)]).load(std::memory_order_relaxed);
+    if (e == kNotMade) [[unlikely]]
+      e = Make(raw);
+    if (e == kTooLong) [[unlikely]]
+      return nullptr;
+    std::memcpy(p, &e, 8);
+    return p + width_;
+  }
+
+ private:
+  // No cell is all zero bytes (it holds blanks or digits) or all 0xFF.
+  static constexpr std::uint64_t kNotMade = 0, kTooLong = ~std::uint64_t{0};
+  std::uint64_t Make(std::int16_t raw) const;
+  std::function<std::string(std::int16_t)> text_;
+  std::string lead_;
+  std::size_t width_;
+  std::uint64_t* cells_;
+};
+
+// "00" .. "99".
+inline constexpr char kDigitPairs[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The "yyyy/ m/ d hh:mm:ss" cell of seconds, the date kept between calls
+// of the same day (one per thread).
+class CsvTimeCells {
+ public:
+  // Writes at most 40 bytes at p; the end of the cell.
+  char* Put(char* p, std::int64_t seconds) {
+    if (seconds < dayStart_ || seconds >= dayEnd_) [[unlikely]] {
+      if (!NewDay(seconds)) return PutPlain(p, seconds);
+    }
+    const int s = static_cast<int>(seconds - dayStart_);
+    std::memcpy(p, date_, 11);
+    std::memcpy(p + 11, kDigitPairs + 2 * (s / 3600), 2);
+    p[13] = ':';
+    std::memcpy(p + 14, kDigitPairs + 2 * (s / 60 % 60), 2);
+    p[16] = ':';
+    std::memcpy(p + 17, kDigitPairs + 2 * (s % 60), 2);
+    return p + 19;
+  }
+
+ private:
+  bool NewDay(std::int64_t seconds);
+  static char* PutPlain(char* p, std::int64_t seconds);
+  std::int64_t dayStart_ = 1, dayEnd_ = 0;
+  char date_[11] = {};
+};
+
 // Appends n as decimal digits, at least `digits` of them (zeros in front).
 void AppendNumber(std::string& out, std::int64_t n, int digits = 1);
-// raw x 10^-decimals: 1..4 decimals shown with the user's separator, any
-// other count as a rounded whole number (halves away from zero).
-void AppendScaled(std::string& out, std::int64_t raw, int decimals);
-// The same, right-justified in width; false (nothing appended) when longer.
-bool AppendScaledPadded(std::string& out, std::int64_t raw, int decimals, std::size_t width);
-// The text of AppendScaled into buf (48 bytes); its length.
-std::size_t FormatScaled(char* buf, std::int64_t raw, int decimals);
+// raw x 10^-decimals: 1..4 decimals shown with the user's separator
+// (decimalSep), any other count as a rounded whole number (halves away from
+// zero); the text into buf (48 bytes), its length. Safe on any thread.
+std::size_t FormatScaledWith(char* buf, std::int64_t raw, int decimals, std::string_view decimalSep);
 
-// A whole number read from a text field with blanks around and an optional
-// minus sign; false when it is not one.
-bool ParseFieldInt(std::string_view field, std::int64_t& value);
+namespace detail {
+// Digits of v, at least `digits` of them, written backwards from end; the
+// start of the text.
+inline char* Digits(char* end, std::uint64_t v, int digits) {
+  char* p = end;
+  while (v >= 100) {
+    const std::uint64_t r = v % 100;
+    v /= 100;
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * r, 2);
+  }
+  if (v >= 10) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * v, 2);
+  } else {
+    *--p = static_cast<char>('0' + v);
+  }
+  while (end - p < digits) *--p = '0';
+  return p;
+}
+
+// The fraction of mag with D decimals, the separator and the whole part,
+// backwards from end (D a constant: the divisions become multiplications).
+template <int D>
+inline char* FixedBackwards(char* end, std::uint64_t mag, bool neg, std::string_view sep) {
+  constexpr std::uint64_t kPow = D == 1 ? 10 : D == 2 ? 100 : D == 3 ? 1000 : 10000;
+  char* p = Digits(end, mag % kPow, D);
+  p -= sep.size();
+  if (sep.size() == 1) *p = sep[0];
+  else std::memcpy(p, sep.data(), sep.size());
+  p = Digits(p, mag / kPow, 1);
+  if (neg) *--p = '-';
+  return p;
+}
+
+}  // namespace detail
+
+// The text of FormatScaledWith written backwards to end (at most 24 bytes
+// before it); its start.
+inline char* ScaledBackwards(char* end, std::int64_t raw, int decimals, std::string_view sep) {
+  sep = sep.substr(0, 2);  // one character of the code page
+  const bool neg = raw < 0;
+  const std::uint64_t mag = neg ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+  switch (decimals) {
+    case 1: return detail::FixedBackwards<1>(end, mag, neg, sep);
+    case 2: return detail::FixedBackwards<2>(end, mag, neg, sep);
+    case 3: return detail::FixedBackwards<3>(end, mag, neg, sep);
+    case 4: return detail::FixedBackwards<4>(end, mag, neg, sep);
+    default: break;
+  }
+  std::uint64_t whole = mag;
+  if (decimals > 0) {
+    if (decimals >= 19) {
+      whole = 0;
+    } else {
+      std::uint64_t q = 1;
+      for (int i = 0; i < decimals; ++i) q *= 10;
+      whole = (mag + q / 2) / q;
+    }
+  }
+  char* p = detail::Digits(end, whole, 1);
+  if (neg && whole != 0) *--p = '-';
+  return p;
+}
+
+// The text of FormatScaledWith right-justified in W bytes at out; the end of
+// the cell, or nullptr (nothing written) when the text is longer.
+template <std::size_t W>
+char* PutScaledRight(char* out, std::int64_t raw, int decimals, std::string_view decimalSep) {
+  static_assert(W <= 32);
+  char tmp[40];
+  std::memset(tmp, ' ', 32);  // the text ends where the blanks do: one copy
+  char* end = tmp + 32;
+  const char* p = ScaledBackwards(end, raw, decimals, decimalSep);
+  if (end - p > static_cast<std::ptrdiff_t>(W)) return nullptr;
+  std::memcpy(out, end - W, W);
+  return out + W;
+}
+
+// The user's decimal separator in the file code page.
+std::string DecimalSepBytes();
+
+// A whole number read from the width characters at f without the one at
+// `skip` (the decimal point of a fixed-point field; -1 drops none): blanks
+// around, an optional sign right before the digits; false when it is not one.
+inline bool ParseFieldIntSkipping(const char* f, int width, int skip, std::int64_t& value) {
+  int state = 0;  // 0 blanks before, 1 after the sign, 2 digits, 3 blanks after
+  int digits = 0;
+  bool neg = false;
+  std::int64_t v = 0;
+  for (int i = 0; i < width; ++i) {
+    if (i == skip) continue;
+    const char c = f[i];
+    if (c >= '0' && c <= '9') {
+      if (state == 3 || ++digits > 18) return false;
+      v = v * 10 + (c - '0');
+      state = 2;
+    } else if (c == ' ') {
+      if (state == 1) return false;
+      if (state == 2) state = 3;
+    } else if ((c == '-' || c == '+') && state == 0) {
+      neg = c == '-';
+      state = 1;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0) return false;
+  value = neg ? -v : v;
+  return true;
+}
+
+// ParseFieldIntSkipping of a field of at most 16 characters, all of its
+// characters looked at side by side; 16 bytes from f must be readable.
+inline bool ParseShortField(const char* f, int width, int skip, std::int64_t& value) {
+#if defined(__SSE2__)
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f));
+  const unsigned keep = ((1u << width) - 1) & ~(skip >= 0 ? 1u << skip : 0u);
+  const __m128i t = _mm_sub_epi8(x, _mm_set1_epi8('0'));
+  const unsigned digit =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(9)), t))) & keep;
+  const unsigned space = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')))) & keep;
+  const unsigned sign = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                            _mm_cmpeq_epi8(x, _mm_set1_epi8('-')), _mm_cmpeq_epi8(x, _mm_set1_epi8('+'))))) &
+                        keep;
+  if ((digit | space | sign) != keep || digit == 0) return false;
+  // Positions with the skipped one taken out: what is side by side in the text.
+  auto squeeze = [skip](unsigned m) { return skip < 0 ? m : (m & ((1u << skip) - 1)) | ((m >> (skip + 1)) << skip); };
+  const unsigned d = squeeze(digit), g = squeeze(sign);
+  const int lo = std::countr_zero(d);
+  const unsigned run = d >> lo;
+  // One run of digits, at most one sign right before it, blanks elsewhere.
+  if ((run & (run + 1)) != 0 || (g != 0 && (lo == 0 || g != 1u << (lo - 1)))) return false;
+  std::int64_t v = 0;
+  if (width <= 8) {
+    // The digits' values side by side in one word, the first in the low
+    // byte, the last moved to the top byte; then eight digits at once.
+    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i kept = _mm_andnot_si128(_mm_cmpeq_epi8(index, _mm_set1_epi8(static_cast<char>(skip))),
+                                          _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(width))));
+    const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(9)), t);
+    std::uint64_t u = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_and_si128(t, _mm_and_si128(isDigit, kept))));
+    if (skip >= 0) {
+      const std::uint64_t low = skip == 0 ? 0 : u & (~std::uint64_t{0} >> (64 - 8 * skip));
+      const std::uint64_t high = skip >= 7 ? 0 : (u >> (8 * skip + 8)) << (8 * skip);
+      u = low | high;
+    }
+    u <<= 8 * (8 - std::bit_width(d));
+    u = (u * 2561) >> 8;
+    u = ((u & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+    v = static_cast<std::int64_t>(((u & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32);
+  } else {
+    for (unsigned m = digit; m != 0; m &= m - 1) v = v * 10 + (f[std::countr_zero(m)] - '0');
+  }
+  value = sign != 0 && f[std::countr_zero(sign)] == '-' ? -v : v;
+  return true;
+#else
+  return ParseFieldIntSkipping(f, width, skip, value);
+#endif
+}
 
 }  // namespace exports

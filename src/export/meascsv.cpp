@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <tuple>
 
 #include "core/logscale.h"
 #include "core/progress.h"
@@ -143,16 +147,6 @@ std::string ColumnName(int recKind, int number, const std::string& sep) {
   }
 }
 
-// One value cell of channel c from its raw value.
-bool AppendCell(std::string& out, const core::ChannelRec& ch, std::int16_t raw) {
-  if (ch.ScaleKind != 0) {
-    const std::string t = platform::ToCp932(
-        core::GetLogValueText(ch.LogParam1, ch.LogParam2, ch.Exp1, ch.Exp2, ch.Decimals, raw));
-    return PadLeft(out, t, 7);
-  }
-  return AppendScaledPadded(out, raw, ch.Decimals >= 1 && ch.Decimals <= 4 ? ch.Decimals : 0, 7);
-}
-
 // The column-header row and every data row, split into parts.
 bool PutData(CsvOutput& csv, const core::FileRec& f, const std::string& sep, const std::string& base, bool split) {
   std::string& out = csv.Buffer();
@@ -161,83 +155,99 @@ bool PutData(CsvOutput& csv, const core::FileRec& f, const std::string& sep, con
   for (int d = 1; d <= f.DiCount; ++d) out += sep + ColumnName(f.DiChannels[d].RecKind, f.DiChannels[d].DiNo, sep);
   out += "\r\n";
 
-  platform::BinFile in(f.FilePath, platform::BinFile::Read);
-  if (!in.IsOpen()) return false;
   const bool binary = f.RecFormat == core::kRecFormatBinary;
-  const std::int64_t n = f.RecCount;
-  CsvProgress progress;
-  progress.Start(n);
-  std::int64_t limit = kCsvPartLines - HeaderLines(f);
-  int part = 1;
-
-  // Value fields of a record and where each analog channel's cells are.
+  const std::string decimal = DecimalSepBytes();
+  // A one-byte separator goes into the cells themselves.
+  const std::string lead = sep.size() == 1 ? sep : std::string();
+  // The cells of each channel kind, shared by the channels alike: a linear
+  // channel by its decimals, a logarithmic one by its parameters.
+  std::vector<std::unique_ptr<CellTexts>> tables;
+  std::map<std::tuple<int, double, double, int, int, int>, const CellTexts*> byKind;
+  auto tableOf = [&](const core::ChannelRec& ch) {
+    const bool log = ch.ScaleKind != 0;
+    const int d = log ? ch.Decimals : ch.Decimals >= 1 && ch.Decimals <= 4 ? ch.Decimals : 0;
+    const auto key = log ? std::tuple(1, ch.LogParam1, ch.LogParam2, int{ch.Exp1}, int{ch.Exp2}, d)
+                         : std::tuple(0, 0.0, 0.0, 0, 0, d);
+    const CellTexts*& t = byKind[key];
+    if (!t) {
+      std::function<std::string(std::int16_t)> text;
+      if (log)
+        text = [ch](std::int16_t raw) {
+          return platform::ToCp932(
+              core::GetLogValueText(ch.LogParam1, ch.LogParam2, ch.Exp1, ch.Exp2, ch.Decimals, raw));
+        };
+      else
+        text = [d, decimal](std::int16_t raw) {
+          char buf[48];
+          return std::string(buf, FormatScaledWith(buf, raw, d, decimal));
+        };
+      tables.push_back(std::make_unique<CellTexts>(std::move(text), lead));
+      t = tables.back().get();
+    }
+    return t;
+  };
+  // Where each value cell of a record is and how it is written.
   struct Cell {
-    int channel;
-    int field;  // 0-based value field
+    const CellTexts* texts;
+    int at;    // byte offset of the field in the record
+    int skip;  // text: the decimal point dropped from the 7 characters, or -1
   };
   std::vector<Cell> cells;
   int fields = 0;
   for (int c = 1; c <= f.AnalogCount; ++c) {
-    const int k = f.Channels[c].RecKind == 0 ? 2 : 1;
-    for (int i = 0; i < k; ++i) cells.push_back({c, fields + i});
-    fields += k;
+    const core::ChannelRec& ch = f.Channels[c];
+    const int d = ch.Decimals;
+    for (int i = 0; i < (ch.RecKind == 0 ? 2 : 1); ++i, ++fields)
+      cells.push_back({tableOf(ch), binary ? 4 + 2 * fields : 20 + 8 * fields, d > 0 && d < 7 ? 6 - d : -1});
   }
   const std::size_t recSize = static_cast<std::size_t>(f.RecSize);
   const std::size_t need = binary ? 4 + 2 * static_cast<std::size_t>(fields) : 20 + 8 * static_cast<std::size_t>(fields);
   if (recSize < need) return false;
-  const std::int64_t chunk = std::max<std::int64_t>(1, (1 << 20) / static_cast<std::int64_t>(recSize));
-  std::vector<unsigned char> buf;
-  for (std::int64_t r0 = 0; r0 < n; r0 += chunk) {
-    const std::int64_t m = std::min(chunk, n - r0);
-    buf.resize(static_cast<std::size_t>(m) * recSize);
-    if (!in.ReadAt(f.DataStart + r0 * static_cast<std::int64_t>(recSize), buf.data(), buf.size())) return false;
-    for (std::int64_t i = 0; i < m; ++i) {
-      const std::int64_t r = r0 + i + 1;
-      progress.At(r);
-      const unsigned char* p = buf.data() + static_cast<std::size_t>(i) * recSize;
-      std::string& row = csv.Buffer();
-      if (binary) {
-        const std::int32_t t = static_cast<std::int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-        AppendCsvTime(row, t);
+
+  // A separator ends the row when digital inputs follow (their cells stay
+  // empty) and after the time of a record without analog values.
+  const bool trailingSep = f.DiCount > 0 || cells.empty();
+  const RowSep rowSep(sep);
+  auto format = [&](const unsigned char* rec, std::int64_t n, char* p) -> char* {
+    // Locals, so that the writes through p do not make them be read again.
+    const Cell* const c0 = cells.data();
+    const Cell* const c1 = c0 + cells.size();
+    const RowSep rs = rowSep;
+    const std::size_t size = recSize;
+    const bool bin = binary, trail = trailingSep, fused = !lead.empty();
+    CsvTimeCells times;
+    for (std::int64_t r = 0; r < n; ++r, rec += size) {
+      if (bin) {
+        p = times.Put(p, static_cast<std::int32_t>(rec[0] | rec[1] << 8 | rec[2] << 16 |
+                                                   static_cast<std::uint32_t>(rec[3]) << 24));
       } else {
-        row.append(reinterpret_cast<const char*>(p), 19);
+        std::memcpy(p, rec, 19);
+        p += 19;
       }
-      row += sep;
-      for (std::size_t k = 0; k < cells.size(); ++k) {
-        const core::ChannelRec& ch = f.Channels[cells[k].channel];
+      for (const Cell* c = c0; c != c1; ++c) {
+        if (!fused) p = rs.Put(p);
         std::int16_t raw;
-        if (binary) {
-          const unsigned char* v = p + 4 + 2 * cells[k].field;
-          raw = static_cast<std::int16_t>(static_cast<std::uint16_t>(v[0] | v[1] << 8));
+        if (bin) {
+          raw = static_cast<std::int16_t>(static_cast<std::uint16_t>(rec[c->at] | rec[c->at + 1] << 8));
         } else {
-          const std::string_view field(reinterpret_cast<const char*>(p) + 20 + 8 * cells[k].field, 7);
-          const int d = ch.Decimals;
-          // The decimal point dropped: characters 1..6-d and 8-d..7.
-          char digits[8];
-          std::size_t len = field.size();
-          std::memcpy(digits, field.data(), len);
-          if (d > 0 && d < 7) {
-            std::memmove(digits + 6 - d, digits + 7 - d, static_cast<std::size_t>(d));
-            --len;
-          }
-          std::int64_t v = 0;
-          if (!ParseFieldInt(std::string_view(digits, len), v) || v < -32768 || v > 32767) return false;
+          std::int64_t v;
+          if (!ParseShortField(reinterpret_cast<const char*>(rec) + c->at, 7, c->skip, v) || v < -32768 || v > 32767)
+            return nullptr;
           raw = static_cast<std::int16_t>(v);
         }
-        if (!AppendCell(row, ch, raw)) return false;
-        const bool lastAnalog = k + 1 == cells.size();
-        if (!lastAnalog || f.DiCount > 0) row += sep;
+        p = c->texts->Put(p, raw);
+        if (!p) return nullptr;
       }
-      row += "\r\n";
-      if (!csv.MaybeFlush()) return false;
-      if (split && r == limit && r < n) {
-        ++part;
-        if (!csv.Create(base + "_" + std::to_string(part) + ".CSV")) return false;
-        limit += kCsvPartLines;
-      }
+      if (trail) p = rs.Put(p);
+      p = PutLineEnd(p);
     }
-  }
-  return csv.Flush();
+    return p;
+  };
+  return WriteRecordRows(csv,
+                         {.path = f.FilePath, .dataStart = f.DataStart, .recSize = f.RecSize, .count = f.RecCount,
+                          .firstPartRows = kCsvPartLines - HeaderLines(f), .split = split, .base = base,
+                          .maxRowBytes = 40 + sep.size() * (cells.size() + 2) + 7 * cells.size() + 2},
+                         format);
 }
 
 // A binary event file as rows of 59 characters. Stops at the end of the file

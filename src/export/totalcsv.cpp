@@ -63,72 +63,61 @@ bool PutData(CsvOutput& csv, const core::TotalSlotRec& s, const std::string& sep
   }
   head += "\r\n";
 
-  platform::BinFile in(s.FilePath, platform::BinFile::Read);
-  if (!in.IsOpen()) return false;
   const bool binary = s.HdrBinary != 0;
-  const std::int64_t n = s.RecCount;
   const std::size_t recSize = static_cast<std::size_t>(s.RecSize);
   const std::size_t need = binary ? 8 + 4 * static_cast<std::size_t>(s.ChCount) : 40 + 12 * static_cast<std::size_t>(s.ChCount);
   if (recSize < need) return false;
-  CsvProgress progress;
-  progress.Start(n);
-  std::int64_t limit = kCsvPartLines - HeaderLines(s);
-  int part = 1;
-  const std::int64_t chunk = std::max<std::int64_t>(1, (1 << 20) / static_cast<std::int64_t>(recSize));
-  std::vector<unsigned char> buf;
-  for (std::int64_t r0 = 0; r0 < n; r0 += chunk) {
-    const std::int64_t m = std::min(chunk, n - r0);
-    buf.resize(static_cast<std::size_t>(m) * recSize);
-    if (!in.ReadAt(s.DataStart + r0 * static_cast<std::int64_t>(recSize), buf.data(), buf.size())) return false;
-    for (std::int64_t i = 0; i < m; ++i) {
-      const std::int64_t r = r0 + i + 1;
-      progress.At(r);
-      const unsigned char* p = buf.data() + static_cast<std::size_t>(i) * recSize;
-      std::string& row = csv.Buffer();
-      auto le32 = [](const unsigned char* q) {
-        return static_cast<std::int32_t>(q[0] | q[1] << 8 | q[2] << 16 | static_cast<std::uint32_t>(q[3]) << 24);
-      };
-      if (binary) {
-        AppendCsvTime(row, le32(p));
-        row += sep;
-        AppendCsvTime(row, le32(p + 4));
+  const std::string decimal = DecimalSepBytes();
+  std::vector<int> decimals;
+  for (int k = 1; k <= s.ChCount; ++k) decimals.push_back(s.Channels[k].Decimals);
+
+  const RowSep rowSep(sep);
+  auto le32 = [](const unsigned char* q) {
+    return static_cast<std::int32_t>(q[0] | q[1] << 8 | q[2] << 16 | static_cast<std::uint32_t>(q[3]) << 24);
+  };
+  auto format = [&](const unsigned char* rec, std::int64_t n, char* p) -> char* {
+    // Locals, so that the writes through p do not make them be read again.
+    const int* const d0 = decimals.data();
+    const std::size_t count = decimals.size();
+    const RowSep rs = rowSep;
+    const std::size_t size = recSize;
+    const bool bin = binary;
+    const std::string_view dec = decimal;
+    CsvTimeCells starts, ends;
+    for (std::int64_t r = 0; r < n; ++r, rec += size) {
+      if (bin) {
+        p = ends.Put(rs.Put(starts.Put(p, le32(rec))), le32(rec + 4));
       } else {
-        row.append(reinterpret_cast<const char*>(p), 19);
-        row += sep;
-        row.append(reinterpret_cast<const char*>(p) + 20, 19);
+        std::memcpy(p, rec, 19);
+        p = rs.Put(p + 19);
+        std::memcpy(p, rec + 20, 19);
+        p += 19;
       }
-      row += sep;
-      for (int k = 1; k <= s.ChCount; ++k) {
-        std::int64_t v = 0;
-        const int d = s.Channels[k].Decimals;
-        if (binary) {
-          v = le32(p + 8 + 4 * (k - 1));
-        } else {
-          const std::string_view field(reinterpret_cast<const char*>(p) + 40 + 12 * (k - 1), 11);
-          // The decimal point dropped: characters 1..10-d and 12-d..11.
-          char digits[12];
-          std::size_t len = field.size();
-          std::memcpy(digits, field.data(), len);
-          if (d > 0 && d < 11) {
-            std::memmove(digits + 10 - d, digits + 11 - d, static_cast<std::size_t>(d));
-            --len;
-          }
-          if (!ParseFieldInt(std::string_view(digits, len), v) || v < INT32_MIN || v > INT32_MAX) return false;
+      for (std::size_t k = 0; k < count; ++k) {
+        p = rs.Put(p);
+        const int d = d0[k];
+        std::int64_t v;
+        if (bin) {
+          v = le32(rec + 8 + 4 * k);
+        } else if (!ParseShortField(reinterpret_cast<const char*>(rec) + 40 + 12 * k, 11, d > 0 && d < 11 ? 10 - d : -1,
+                                    v) ||
+                   v < INT32_MIN || v > INT32_MAX) {
+          return nullptr;
         }
         // FormatTotalValue of the value, right-justified in 11.
-        if (!AppendScaledPadded(row, v, d, 11)) return false;
-        row += k < s.ChCount ? sep : std::string("\r\n");
+        p = PutScaledRight<11>(p, v, d, dec);
+        if (!p) return nullptr;
       }
-      if (s.ChCount == 0) row += "\r\n";
-      if (!csv.MaybeFlush()) return false;
-      if (split && r == limit && r < n) {
-        ++part;
-        if (!csv.Create(base + "_" + std::to_string(part) + ".CSV")) return false;
-        limit += kCsvPartLines;
-      }
+      if (count == 0) p = rs.Put(p);
+      p = PutLineEnd(p);
     }
-  }
-  return csv.Flush();
+    return p;
+  };
+  return WriteRecordRows(csv,
+                         {.path = s.FilePath, .dataStart = s.DataStart, .recSize = s.RecSize, .count = s.RecCount,
+                          .firstPartRows = kCsvPartLines - HeaderLines(s), .split = split, .base = base,
+                          .maxRowBytes = 80 + sep.size() * (decimals.size() + 2) + 11 * decimals.size() + 2},
+                         format);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "core/measload.h"
 #include "core/workfiles.h"
@@ -196,6 +198,104 @@ TEST_F(CsvTest, PartNamesCountWithoutLeadingZeros) {
   EXPECT_EQ(exports::GetPadLeft(7, "1.5"), "    1.5");
   EXPECT_EQ(exports::GetPadLeft(3, "1.5"), "1.5");
   EXPECT_EQ(exports::GetPadLeft(2, "1.5"), "");
+}
+
+// Rows of a large file are formatted a block at a time on several threads:
+// the bytes are those of one thread, the parts split at the same rows, and a
+// bad record in a late block still leaves no file.
+TEST_F(CsvTest, LargeFileGivesTheSameBytesOnAnyNumberOfThreads) {
+  MeasDesc d = zvtest::SimpleDesc(6, 3, 1, 0, kJan5, 0);
+  d.channels[1].decimals = 3;
+  d.channels[2].decimals = 0;
+  zvtest::ChannelDesc& log = d.channels[4];
+  log.scaleKind = 1;
+  log.scaleLow = -6;
+  log.scaleHigh = 3;
+  log.logParam1 = 10;
+  log.logParam2 = 1000;
+  log.exp1 = 250;  // -6
+  log.exp2 = 3;
+  constexpr int kRecords = 200000;
+  for (Encoding enc : {Encoding::Binary, Encoding::TextDi}) {
+    core::ResetState();
+    for (const std::string& f : CsvFiles()) std::filesystem::remove(Data(f));
+    meas = Data("S0001.FDT");
+    // From three days before the fixture's date, across midnights.
+    ASSERT_TRUE(zvtest::WriteLargeMeasFile(meas, d, enc, kRecords, kJan5 - 3 * 86400 + 17));
+    ASSERT_EQ(core::FuncMeasFileOpen(meas), 0);
+    std::vector<std::string> names[2], bytes[2];
+    for (int run = 0; run < 2; ++run) {
+      exports::CsvThreadCap = run == 0 ? 1 : 4;
+      ASSERT_EQ(Export(), 0);
+      names[run] = CsvFiles();
+      for (const std::string& f : names[run]) {
+        bytes[run].push_back(zvtest::ReadFileBytes(Data(f)));
+        std::filesystem::remove(Data(f));
+      }
+    }
+    exports::CsvThreadCap = 4;
+    EXPECT_EQ(names[0], (std::vector<std::string>{"S0001_1.CSV", "S0001_2.CSV", "S0001_3.CSV", "S0001_4.CSV"}));
+    EXPECT_EQ(names[1], names[0]);
+    ASSERT_EQ(bytes[1].size(), bytes[0].size());
+    std::size_t rows = 0;
+    for (std::size_t i = 0; i < bytes[0].size(); ++i) {
+      EXPECT_TRUE(bytes[1][i] == bytes[0][i]) << names[0][i];
+      rows += Lines(bytes[0][i]).size();
+    }
+    EXPECT_EQ(rows, static_cast<std::size_t>(kRecords) + 16);  // 3, counts, 6 channels, 1 input, 4 groups, column row
+
+    if (enc == Encoding::TextDi) {
+      // Letters in a value field of a record in a block far from the first.
+      const core::FileRec& f = core::FileRecArr[1];
+      std::fstream io(meas, std::ios::in | std::ios::out | std::ios::binary);
+      io.seekp(f.DataStart + 150000 * static_cast<std::int64_t>(f.RecSize) + 20);
+      io.write("  ab", 4);
+      io.close();
+      EXPECT_EQ(Export(), 1);
+      EXPECT_TRUE(CsvFiles().empty());
+    }
+    core::subOplDelete();
+  }
+}
+
+// The value fields of text records are read all characters at once; what
+// that reads must be what the plain reading of the field reads.
+TEST_F(CsvTest, ValueFieldsReadAtOnceAsCharacterByCharacter) {
+  struct Case {
+    const char* field;
+    int skip;
+  };
+  const Case cases[] = {{"   12.3", 4}, {"  -12.3", 4}, {"  +12.3", 4}, {"-3276.8", 4}, {"  -0.05", 3}, {"      0", -1},
+                        {"   12,3", 4}, {"    1 3", 4}, {" - 12.3", 4}, {"  12-.3", 4}, {"  12.3-", 4}, {"       ", -1},
+                        {"  --1.0", 4}, {"   .123", 3}, {"1234567", -1}, {"12 4567", -1}, {"   ab.c", 4}, {"  1.2 3", 3},
+                        {"+", -1},      {"-.     ", 1}, {"     -.", 6}, {"     5.", 6}, {"   -12.000", 6}};
+  auto both = [](const std::string& field, int width, int skip) {
+    std::string padded = field;
+    padded.resize(field.size() + 16, 'x');  // what follows the field is not read
+    std::int64_t a = 0, b = 0;
+    const bool okA = exports::ParseFieldIntSkipping(padded.data(), width, skip, a);
+    const bool okB = exports::ParseShortField(padded.data(), width, skip, b);
+    return okA == okB && (!okA || a == b);
+  };
+  for (const Case& c : cases) {
+    const int width = static_cast<int>(std::strlen(c.field));
+    EXPECT_TRUE(both(c.field, width, c.skip)) << c.field;
+  }
+  // Fields of these characters at random, 7 and 11 wide, every skip.
+  const char alphabet[] = " 0123456789-+.a";
+  std::uint32_t x = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    const int width = i % 2 ? 7 : 11;
+    std::string f(static_cast<std::size_t>(width), ' ');
+    for (char& ch : f) {
+      x = x * 1664525u + 1013904223u;
+      // Mostly blanks and digits, so that valid fields come up often.
+      const std::uint32_t r = (x >> 8) % 100;
+      ch = r < 30 ? ' ' : r < 85 ? static_cast<char>('0' + r % 10) : alphabet[11 + r % 4];
+    }
+    const int skip = static_cast<int>((x >> 4) % static_cast<std::uint32_t>(width + 1)) - 1;
+    ASSERT_TRUE(both(f, width, skip)) << '"' << f << "\" skip " << skip;
+  }
 }
 
 std::vector<zvtest::EventDesc> Events() {
