@@ -208,10 +208,15 @@ bool JoinBinary(const std::vector<int>& order, JoinOutput& out) {
       out.Put(buf.data(), static_cast<std::size_t>(keep) * rs);
     }
     if (next && t) {
-      std::string gap(rs, '\0');
-      for (std::int64_t g = *t; g < next->FirstTime; g += period) {
-        const std::uint32_t v = static_cast<std::uint32_t>(g);
-        for (int b = 0; b < 4; ++b) gap[b] = static_cast<char>((v >> (8 * b)) & 0xFF);
+      // Filler records (values 0) written a block at a time.
+      const std::int64_t perBlock = std::max<std::int64_t>(1, (1 << 20) / c.RecSize);
+      std::string gap;
+      for (std::int64_t g = *t; g < next->FirstTime;) {
+        gap.assign(static_cast<std::size_t>(std::min(perBlock, (next->FirstTime - g + period - 1) / period)) * rs, '\0');
+        for (std::size_t at = 0; at < gap.size(); at += rs, g += period) {
+          const std::uint32_t v = static_cast<std::uint32_t>(g);
+          for (int b = 0; b < 4; ++b) gap[at + b] = static_cast<char>((v >> (8 * b)) & 0xFF);
+        }
         out.Put(gap);
       }
     }
@@ -281,19 +286,29 @@ bool JoinEvents(const std::vector<int>& order, JoinOutput& out) {
     const bool bin = c.EventKind == 0;
     const std::size_t size = bin ? 38 : 59;
     const std::int64_t base = bin ? 104 : 102;
-    rec.resize(size);
-    for (std::int64_t r = 0; r < c.EventCount; ++r) {
-      if (!f.ReadAt(base + r * static_cast<std::int64_t>(size), rec.data(), size)) return false;
-      std::int64_t t;
-      if (bin) {
-        t = Le32(rec.data());
-      } else {
-        const auto tt = TimeOfText(std::string_view(reinterpret_cast<const char*>(rec.data()), 19));
-        if (!tt) return false;
-        t = *tt;
+    const std::int64_t chunk = (1 << 20) / static_cast<std::int64_t>(size);
+    for (std::int64_t r0 = 0; r0 < c.EventCount; r0 += chunk) {
+      const std::int64_t m = std::min(chunk, c.EventCount - r0);
+      rec.resize(static_cast<std::size_t>(m) * size);
+      if (!f.ReadAt(base + r0 * static_cast<std::int64_t>(size), rec.data(), rec.size())) return false;
+      // Runs of kept records go out as one piece.
+      std::size_t runStart = 0, at = 0;
+      for (; at < rec.size(); at += size) {
+        const unsigned char* e = rec.data() + at;
+        std::int64_t t;
+        if (bin) {
+          t = Le32(e);
+        } else {
+          const auto tt = TimeOfText(std::string_view(reinterpret_cast<const char*>(e), 19));
+          if (!tt) return false;
+          t = *tt;
+        }
+        if (cutAtNext && t >= next->EventFirstTime) {
+          out.Put(rec.data() + runStart, at - runStart);
+          runStart = at + size;
+        }
       }
-      if (cutAtNext && t >= next->EventFirstTime) continue;
-      out.Put(rec.data(), size);
+      out.Put(rec.data() + runStart, at - runStart);
     }
     if (!out.Ok()) return false;
   }
