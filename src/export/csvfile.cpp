@@ -246,14 +246,14 @@ int UsableThreads(int cap) {
   return std::clamp(n, 1, std::max(1, cap));
 }
 
-bool RunBlocksInOrder(std::int64_t count, int threads, const std::function<bool(std::int64_t, int)>& produce,
+bool RunBlocksInOrder(std::int64_t count, int workers, const std::function<bool(std::int64_t, int)>& produce,
                       const std::function<bool(std::int64_t, int)>& consume) {
-  if (threads <= 1 || count <= 1) {
+  if (workers <= 0 || count <= 1) {
     for (std::int64_t k = 0; k < count; ++k)
       if (!produce(k, 0) || !consume(k, 0)) return false;
     return true;
   }
-  const int ring = 2 * threads;
+  const int ring = 2 * workers;
   struct Slot {
     std::int64_t block = -1;
     bool ok = false;
@@ -288,7 +288,7 @@ bool RunBlocksInOrder(std::int64_t count, int threads, const std::function<bool(
     }
   };
   std::vector<std::thread> pool;
-  for (int i = 0; i < threads; ++i) pool.emplace_back(work);
+  for (int i = 0; i < workers; ++i) pool.emplace_back(work);
   bool ok = true;
   for (std::int64_t k = 0; k < count && ok; ++k) {
     Slot* s = &slot[static_cast<std::size_t>(k % ring)];
@@ -344,14 +344,16 @@ bool WriteRecordRows(CsvOutput& csv, const RecordRows& rows, const RowFormatter&
     }
     return std::pair(a, b);
   };
-  // Worth threads only when there is more than a block or two.
-  const int threads = blocks >= 4 ? UsableThreads(CsvThreadCap) : 1;
+  // Worth threads only when there is more than a block or two, and more
+  // than one processor.
+  const int usable = UsableThreads(64);
+  const int workers = blocks >= 4 && usable > 1 ? std::min(CsvThreadCap, usable) : 0;
   struct Buffers {
     std::vector<unsigned char> in;
     std::unique_ptr<char[]> out;
     std::size_t cap = 0, len = 0;
   };
-  std::vector<Buffers> buf(static_cast<std::size_t>(threads <= 1 ? 1 : 2 * threads));
+  std::vector<Buffers> buf(static_cast<std::size_t>(workers <= 0 ? 1 : 2 * workers));
   auto produce = [&](std::int64_t k, int slot) {
     const auto [a, b] = range(k);
     Buffers& s = buf[static_cast<std::size_t>(slot)];
@@ -391,7 +393,7 @@ bool WriteRecordRows(CsvOutput& csv, const RecordRows& rows, const RowFormatter&
     }
     return true;
   };
-  return RunBlocksInOrder(blocks, threads, produce, consume) && csv.Flush();
+  return RunBlocksInOrder(blocks, workers, produce, consume) && csv.Flush();
 }
 
 }  // namespace exports

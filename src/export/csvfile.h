@@ -129,17 +129,19 @@ inline char* PutLineEnd(char* p) {
 // wrote, or nullptr when a record cannot be written. Called on several
 // threads at once for blocks of a large file.
 using RowFormatter = std::function<char*(const unsigned char* rec, std::int64_t n, char* out)>;
-// At most this many threads format the rows of one export.
+// At most this many threads format the rows of one export besides the one
+// that writes them (0: that one formats them too).
 inline int CsvThreadCap = 4;
 // Reads the records in blocks, formats the blocks (on a few threads when the
 // file is large) and writes them in order through csv, advancing the
 // progress bar and starting the parts. False at the first failure.
 bool WriteRecordRows(CsvOutput& csv, const RecordRows& rows, const RowFormatter& format);
 
-// Runs produce(k) for k = 0 .. count-1 on up to `threads` threads, at most
-// 2 x threads blocks ahead, and consume(k) on the calling thread in the order
-// of k. Stops at the first false of either. Block k is in slot k % (2 x threads).
-bool RunBlocksInOrder(std::int64_t count, int threads, const std::function<bool(std::int64_t k, int slot)>& produce,
+// Runs produce(k) for k = 0 .. count-1 on `workers` threads (none: on the
+// calling thread), at most 2 x workers blocks ahead, and consume(k) on the
+// calling thread in the order of k. Stops at the first false of either.
+// Block k is in slot k % (2 x workers).
+bool RunBlocksInOrder(std::int64_t count, int workers, const std::function<bool(std::int64_t k, int slot)>& produce,
                       const std::function<bool(std::int64_t k, int slot)>& consume);
 // Threads this process may run on, at most `cap`.
 int UsableThreads(int cap);

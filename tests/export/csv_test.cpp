@@ -201,7 +201,7 @@ TEST_F(CsvTest, PartNamesCountWithoutLeadingZeros) {
 }
 
 // Rows of a large file are formatted a block at a time on several threads:
-// the bytes are those of one thread, the parts split at the same rows, and a
+// the bytes are those of the writing thread alone, the parts split at the same rows, and a
 // bad record in a late block still leaves no file.
 TEST_F(CsvTest, LargeFileGivesTheSameBytesOnAnyNumberOfThreads) {
   MeasDesc d = zvtest::SimpleDesc(6, 3, 1, 0, kJan5, 0);
@@ -225,7 +225,7 @@ TEST_F(CsvTest, LargeFileGivesTheSameBytesOnAnyNumberOfThreads) {
     ASSERT_EQ(core::FuncMeasFileOpen(meas), 0);
     std::vector<std::string> names[2], bytes[2];
     for (int run = 0; run < 2; ++run) {
-      exports::CsvThreadCap = run == 0 ? 1 : 4;
+      exports::CsvThreadCap = run == 0 ? 0 : 4;
       ASSERT_EQ(Export(), 0);
       names[run] = CsvFiles();
       for (const std::string& f : names[run]) {
