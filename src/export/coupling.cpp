@@ -1,11 +1,13 @@
 #include "export/coupling.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -90,6 +92,16 @@ class LineReader {
   std::int64_t pos_ = 0;
 };
 
+// The file-creation mask, read without changing it (umask() would change
+// it for every thread for a moment).
+mode_t ProcessUmask() {
+  LineReader r("/proc/self/status");
+  std::string line;
+  while (r.Next(line))
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+  return 022;
+}
+
 // An output written under a private temporary name in its folder and renamed
 // over the final name only when whole; removed when it is given up.
 class JoinOutput {
@@ -97,7 +109,12 @@ class JoinOutput {
   explicit JoinOutput(std::string finalPath) : final_(std::move(finalPath)) {
     std::string tmpl = final_ + ".XXXXXX";
     fd_ = ::mkstemp(tmpl.data());
-    if (fd_ >= 0) tmp_ = tmpl;
+    if (fd_ >= 0) {
+      tmp_ = tmpl;
+      // mkstemp makes the file its owner's alone; the joined file gets the
+      // mode of any new file.
+      ::fchmod(fd_, 0666 & ~ProcessUmask());
+    }
   }
   ~JoinOutput() {
     if (fd_ >= 0) ::close(fd_);

@@ -110,6 +110,10 @@ TEST_F(JoinTest, JoinedFileOpensInTheViewer) {
   Put(Desc("S0001.FDT", {0, 10, 20}));
   Put(Desc("S0002.FDT", {50, 60}));
   ASSERT_TRUE(Join());
+  // The joined file may be read by whoever may read a new file here.
+  ASSERT_TRUE(zvtest::WriteFileBytes(Data("probe"), "x"));
+  EXPECT_EQ(std::filesystem::status(Data("SC001.FDT")).permissions(),
+            std::filesystem::status(Data("probe")).permissions());
   ASSERT_EQ(core::FuncMeasFileOpen(Data("SC001.FDT")), 0);
   ASSERT_TRUE(core::FileRecArr[1].InUse);
   EXPECT_EQ(core::FileRecArr[1].RecCount, 7);  // 0..20, fillers 30 and 40, 50, 60
