@@ -223,6 +223,7 @@ TEST_F(CsvTest, LargeFileGivesTheSameBytesOnAnyNumberOfThreads) {
     // From three days before the fixture's date, across midnights.
     ASSERT_TRUE(zvtest::WriteLargeMeasFile(meas, d, enc, kRecords, kJan5 - 3 * 86400 + 17));
     ASSERT_EQ(core::FuncMeasFileOpen(meas), 0);
+    ASSERT_TRUE(core::FileRecArr[1].InUse);
     std::vector<std::string> names[2], bytes[2];
     for (int run = 0; run < 2; ++run) {
       exports::CsvThreadCap = run == 0 ? 0 : 4;
