@@ -350,56 +350,59 @@ TEST_F(InstantTest, TheTrendsCursorMovesThePage) {
 
 TEST_F(InstantTest, AFileChangedOnDiskKeepsThePageShown) {
   const zvtest::MeasDesc desc = Desc(3000, {{1, 2}});
-  const std::string original = zvtest::MeasFileBytes(desc, zvtest::Encoding::Binary);
   zvtest::MeasDesc later = desc;
   for (auto& r : later.records) r.time += 3600;
-  struct Case {
-    const char* what;
-    std::function<void(const std::string&)> change;
-  } cases[] = {
-      {"moved", [](const std::string& p) { fs::rename(p, p + ".moved"); }},
-      {"shortened", [&](const std::string& p) { fs::resize_file(p, original.size() - 100); }},
-      {"replaced by a recording of the same size",
-       [&](const std::string& p) {
-         ASSERT_TRUE(zvtest::WriteFileBytes(p, zvtest::MeasFileBytes(later, zvtest::Encoding::Binary)));
-       }},
-  };
-  ASSERT_NE(Open(desc), nullptr);
-  frmInstantvalue* w = Instant();
-  ASSERT_NE(w, nullptr);
-  const std::string file = core::FileRecArr[1].FilePath;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const QString cell = Cell(w, 5, 1);
-    const std::int32_t first = core::InstPageFirst[1], last = core::InstPageLast[1];
-    c.change(file);
+  for (zvtest::Encoding enc : {zvtest::Encoding::Binary, zvtest::Encoding::TextDi}) {
+    SCOPED_TRACE(enc == zvtest::Encoding::Binary ? "binary" : "text");
+    const std::string original = zvtest::MeasFileBytes(desc, enc);
+    struct Case {
+      const char* what;
+      std::function<void(const std::string&)> change;
+    } cases[] = {
+        {"moved", [](const std::string& p) { fs::rename(p, p + ".moved"); }},
+        {"shortened", [&](const std::string& p) { fs::resize_file(p, original.size() - 100); }},
+        {"replaced by a recording of the same size",
+         [&](const std::string& p) { ASSERT_TRUE(zvtest::WriteFileBytes(p, zvtest::MeasFileBytes(later, enc))); }},
+    };
+    ASSERT_TRUE(OpenAs(desc, enc, enc == zvtest::Encoding::Binary ? "S0001.FDT" : "S0002.FDT"));
+    const std::int16_t slot = core::CurFileNo;
+    frmInstantvalue* w = Instant();
+    ASSERT_NE(w, nullptr);
+    const std::string file = core::FileRecArr[slot].FilePath;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const QString cell = Cell(w, 5, 1);
+      const std::int32_t first = core::InstPageFirst[slot], last = core::InstPageLast[slot];
+      c.change(file);
+      shown.clear();
+      // A page button, and the trend's cursor, both need a new page.
+      w->cmdFillnext_Click();
+      std::int32_t t = core::FileRecArr[slot].FirstTime + 2500;
+      trend::subCursorJump(t, 1, 1);
+      EXPECT_EQ(shown, (std::vector<QString>{"ファイル読み込み失敗", "ファイル読み込み失敗"}));
+      EXPECT_EQ(core::InstPageFirst[slot], first);
+      EXPECT_EQ(core::InstPageLast[slot], last);
+      EXPECT_EQ(Cell(w, 5, 1), cell);
+      EXPECT_EQ(Cell(w, 5, 0), TimeOf(1));
+      // The file back as it was: the pages read again.
+      if (fs::exists(file + ".moved")) fs::rename(file + ".moved", file);
+      ASSERT_TRUE(zvtest::WriteFileBytes(file, original));
+      w->cmdFillnext_Click();
+      EXPECT_EQ(core::InstPageFirst[slot] - core::InstRowBase[slot], 1203);
+      w->cmdFillTop_Click();
+    }
+    if (enc != zvtest::Encoding::Binary) continue;
+    // A window opened on a file that is gone shows the message and no values.
+    fs::remove(file);
+    w->close();
+    Flush();
     shown.clear();
-    // A page button, and the trend's cursor, both need a new page.
-    w->cmdFillnext_Click();
-    std::int32_t t = core::FileRecArr[1].FirstTime + 2500;
-    trend::subCursorJump(t, 1, 1);
-    EXPECT_EQ(shown, (std::vector<QString>{"ファイル読み込み失敗", "ファイル読み込み失敗"}));
-    EXPECT_EQ(core::InstPageFirst[1], first);
-    EXPECT_EQ(core::InstPageLast[1], last);
-    EXPECT_EQ(Cell(w, 5, 1), cell);
-    EXPECT_EQ(Cell(w, 5, 0), TimeOf(1));
-    // The file back as it was: the pages read again.
-    if (fs::exists(file + ".moved")) fs::rename(file + ".moved", file);
-    ASSERT_TRUE(zvtest::WriteFileBytes(file, original));
-    w->cmdFillnext_Click();
-    EXPECT_EQ(FirstRecord(), 1203);
-    w->cmdFillTop_Click();
+    frmInstantvalue* again = Instant();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(shown, std::vector<QString>{"ファイル読み込み失敗"});
+    EXPECT_EQ(Cell(again, 5, 0), "");
+    EXPECT_EQ(Cell(again, 5, 1), "");
   }
-  // A window opened on a file that is gone shows the message and no values.
-  fs::remove(file);
-  w->close();
-  Flush();
-  shown.clear();
-  frmInstantvalue* again = Instant();
-  ASSERT_NE(again, nullptr);
-  EXPECT_EQ(shown, std::vector<QString>{"ファイル読み込み失敗"});
-  EXPECT_EQ(Cell(again, 5, 0), "");
-  EXPECT_EQ(Cell(again, 5, 1), "");
 }
 
 TEST_F(InstantTest, CopiesTheHeaderAndTheSelectedRows) {

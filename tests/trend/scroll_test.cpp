@@ -343,4 +343,23 @@ TEST_F(SnapTest, InstantPages) {
   trend::InstantRowSelectHook = nullptr;
 }
 
+// A page that cannot be read leaves the page on show: its bounds, and no row
+// of the page that failed is selected.
+TEST_F(SnapTest, AnUnreadPageKeepsThePageShown) {
+  g_rows.clear();
+  trend::InstantPageLoadHook = [](std::int32_t) { return false; };
+  trend::InstantRowSelectHook = [](std::int32_t row) { g_rows.push_back(row); };
+  Make(100000, 1, true);
+  core::InstRowBase[1] = 19;
+  core::InstantOpen[1] = true;
+  core::InstPageFirst[1] = 20;
+  core::InstPageLast[1] = 1221;
+  trend::subInstantSync(50000);
+  EXPECT_EQ(core::InstPageFirst[1], 20);
+  EXPECT_EQ(core::InstPageLast[1], 1221);
+  EXPECT_TRUE(g_rows.empty());
+  trend::InstantPageLoadHook = nullptr;
+  trend::InstantRowSelectHook = nullptr;
+}
+
 }  // namespace
