@@ -134,6 +134,14 @@ TEST_F(InstantTest, CellsOfBothRecordFormats) {
 
 TEST_F(InstantTest, CaptionSizeAndTheSecondRequest) {
   ASSERT_NE(Open(Desc(50, {{1, 2}})), nullptr);
+  // The Window menu item, its toolbar button and the copy item are offered.
+  AllTargetsReady(false);
+  shell::SetTargetReady(shell::Target::InstantValues, true);
+  shell::subMenuStateSet();
+  EXPECT_TRUE(form->mnuWindowMoment->isEnabled());
+  EXPECT_TRUE(form->Buttons[13].action->isEnabled());
+  EXPECT_TRUE(form->mnuCopyPVti->isEnabled());
+  AllTargetsReady(true);
   form->resize(1200, 900);
   frmInstantvalue* w = Instant();
   ASSERT_NE(w, nullptr);
@@ -424,6 +432,16 @@ TEST_F(InstantTest, CopiesTheHeaderAndTheSelectedRows) {
   ASSERT_EQ(lines.size(), 3);
   EXPECT_EQ(lines[0], TimeOf(2) + u'\t' + Cell(w, 6, 1) + u'\t' + Cell(w, 6, 2) + u'\t');
   EXPECT_EQ(lines[2].section(u'\t', 0, 0), TimeOf(4));
+  // A right-button release in its grid makes its slot current and pops the
+  // instant values' copy menu, so that the menu copies from this window.
+  static int popped = -1;
+  auto old = tables::PopupCopyMenuHook;
+  tables::PopupCopyMenuHook = [](tables::CopyMenu m) { popped = static_cast<int>(m); };
+  core::CurFileNo = 5;
+  emit g.MouseUp(2, 0, 10, 10);
+  EXPECT_EQ(core::CurFileNo, 1);
+  EXPECT_EQ(popped, static_cast<int>(tables::CopyMenu::Instant));
+  tables::PopupCopyMenuHook = old;
 }
 
 }  // namespace
