@@ -1,6 +1,8 @@
 #include "platform/grid.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QPalette>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
@@ -277,6 +279,18 @@ void FlexGrid::SetColSel(int col) {
 void FlexGrid::SetRangeSelection(bool on) {
   setSelectionMode(on ? QAbstractItemView::ContiguousSelection : QAbstractItemView::SingleSelection);
   if (!on) SetRow(row_);
+}
+
+void FlexGrid::SetHighLight(bool on) {
+  if (on == highlight_) return;
+  highlight_ = on;
+  QPalette pal = palette();
+  const QPalette base = QApplication::palette(this);
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+    pal.setColor(g, QPalette::Highlight, on ? base.color(g, QPalette::Highlight) : pal.color(g, QPalette::Base));
+    pal.setColor(g, QPalette::HighlightedText, on ? base.color(g, QPalette::HighlightedText) : pal.color(g, QPalette::Text));
+  }
+  setPalette(pal);
 }
 
 int FlexGrid::TopRow() const {

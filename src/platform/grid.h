@@ -89,6 +89,9 @@ class FlexGrid : public QTableView {
   void SetColSel(int col);
   // Lets the user select a range of whole rows by dragging or with Shift.
   void SetRangeSelection(bool on);
+  // Off: the selected cells look like the others; the selection stays.
+  bool HighLight() const { return highlight_; }
+  void SetHighLight(bool on);
 
   // The first data row shown at the top; setting it scrolls.
   int TopRow() const;
@@ -146,6 +149,7 @@ class FlexGrid : public QTableView {
   int rowSel_ = 0;
   int colSel_ = 0;
   bool syncing_ = false;
+  bool highlight_ = true;
 };
 
 }  // namespace platform

@@ -33,6 +33,7 @@
 #include "shell/frmmain.h"
 #include "tables/frmaddition.h"
 #include "tables/frmchohyo.h"
+#include "tables/frmeventlist.h"
 #include "tables/frminstantvalue.h"
 #include "tables/gridcopy.h"
 #include "tables/totalfile.h"
@@ -61,6 +62,7 @@ std::array<bool, static_cast<int>(Target::Count)>& Ready() {
     a[static_cast<int>(Target::Print)] = true;
     a[static_cast<int>(Target::Totalizer)] = true;
     a[static_cast<int>(Target::Reports)] = true;
+    a[static_cast<int>(Target::EventList)] = true;
     a[static_cast<int>(Target::TrendTools)] = true;
     a[static_cast<int>(Target::CurData)] = true;
     a[static_cast<int>(Target::Detail)] = true;
@@ -195,7 +197,13 @@ QWidget* CreateInstantWindow() {
   w->Form_Load();
   return w;
 }
-QWidget* CreateEventListWindow() { return nullptr; }
+// Added to the main window before it loads, so that it sizes its frame.
+QWidget* CreateEventListWindow() {
+  tables::frmEventlist* w = tables::NewEventList();
+  if (core::MainForm) core::MainForm->AddChild(w);
+  w->Form_Load();
+  return w;
+}
 void ShowReportSelect() {
   tables::ShowReportWindowHook = [](QWidget* w) {
     if (core::MainForm) core::MainForm->AddChild(w);
@@ -221,7 +229,9 @@ void CopyInstant(int slot) {
   if (slot < 1 || slot > core::kSlotCount) return;
   if (auto* w = dynamic_cast<tables::frmInstantvalue*>(core::InstantForm[slot])) w->PVMSFlexGrid1_copy();
 }
-void CopyEventList(int) {}
+void CopyEventList(int slot) {
+  if (tables::frmEventlist* w = tables::EventListOf(static_cast<std::int16_t>(slot))) w->EventMSFlexGrid1_copy();
+}
 void CopyTotal(int totalSlot) {
   if (tables::frmAddition* w = tables::TotalFormOf(static_cast<std::int16_t>(totalSlot))) w->TotalMSFlexGrid1_copy();
 }
