@@ -2,6 +2,8 @@
 // 1920 pixels wide, at time scale 3 (one sample a column, rebuilt every
 // tick) and at time scale 6 (60 samples a column, updated by the new
 // sample), against a baseline that draws the same strokes with one QPainter.
+// A tick ends when the window could show it: the pictures are looked at, as
+// the window's paint does, so the curves' pixels are in the time.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 
 #include "core/uitext.h"
 #include "platform/controls.h"
+#include "platform/surface.h"
 #include "realtime/model.h"
 #include "realtime/state.h"
 #include "realtime/trenddraw.h"
@@ -79,6 +82,8 @@ void Tick(benchmark::State& state, int zoom) {
     s.Add();
     state.ResumeTiming();
     subRealTrendDraw();
+    for (platform::Picture* p : {s.pics->Picture1.get(), s.pics->Picture2.get(), s.pics->Picture3_0.get()})
+      benchmark::DoNotOptimize(static_cast<platform::RasterSurface&>(p->g()).Image().constBits());
   }
 }
 
@@ -106,8 +111,12 @@ void BM_BaselineRawPainter(benchmark::State& state) {
   }
 }
 
+// CPU time of the benchmark's thread, and of the whole process (the helper
+// threads that paint bands of columns included).
 BENCHMARK(BM_DisplayTickScale3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DisplayTickScale6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplayTickScale3)->Name("BM_DisplayTickScale3/process")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplayTickScale6)->Name("BM_DisplayTickScale6/process")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineRawPainter)->Unit(benchmark::kMillisecond);
 
 }  // namespace

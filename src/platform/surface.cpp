@@ -2,7 +2,9 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <sched.h>
 #include <algorithm>
+#include <barrier>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -203,7 +205,8 @@ void LineRuns(int a, int b, int c, int d, int xlo, int xhi, Emit&& out) {
     const std::int64_t e2 = 2 * err;
     if (e2 < dy) {
       // Steps along y only, up to the one where x moves again (or the end).
-      std::int64_t k = (dy - e2 + 2 * dx - 1) / (2 * dx);
+      // (a line between neighbouring columns, the most common, needs no division)
+      std::int64_t k = dx == 1 ? (dy - e2 + 1) >> 1 : (dy - e2 + 2 * dx - 1) / (2 * dx);
       k = std::min<std::int64_t>(k, std::abs(static_cast<std::int64_t>(d) - b));
       err += k * dx;
       b += static_cast<int>(sy * k);
@@ -233,17 +236,31 @@ struct LineSeg {
   int a, b, c, d;  // pixels
   QRgb rgb;
 };
-// The work of one band of columns.
-struct ColumnBand {
-  std::vector<int> next;  // per column and row: the next row not yet painted
-  std::vector<int> left;  // per column: rows not yet painted, -1 before the first
+
+// The pixels are painted in tiles of 16 columns: a tile's rows fit the
+// cache, and so do the bits of its pixels already painted.
+constexpr int kTileShift = 4;
+constexpr int kTileCols = 1 << kTileShift;
+
+// One column's run of pixels, y0 <= y1; the colour's low 24 bits, the column
+// within its tile in the top byte (the colours are opaque).
+struct Run {
+  std::uint16_t y0, y1;
+  std::uint32_t v;
+};
+
+// The work of one thread: the runs of its share of the lines, per tile, in
+// the order drawn, and the painted bits of the tile it paints.
+struct PaintPart {
+  std::vector<std::vector<Run>> tiles;
+  std::vector<std::uint64_t> painted;
 };
 
 }  // namespace
 
 struct RasterSurface::Pending {
   std::vector<LineSeg> segs;
-  std::vector<ColumnBand> parts;
+  std::vector<PaintPart> parts;
 };
 
 RasterSurface::RasterSurface(double widthTwips, double heightTwips) : pending_(std::make_unique<Pending>()) {
@@ -306,50 +323,82 @@ void RasterSurface::DoClear(Color back) {
   image_.fill(ToQColor(back));
 }
 
-bool RasterSurface::Direct() const { return DrawWidth <= 1 && DrawStyle == kDrawSolid; }
-
+// Rows are kept in 16 bits while they wait.
+bool RasterSurface::Direct() const { return DrawWidth <= 1 && DrawStyle == kDrawSolid && image_.height() <= 65535; }
 
 namespace {
 
-// Paints the pending lines' pixels of columns x0 .. x1 - 1. The last line
-// drawn wins: the lines are walked back from it, and each pixel is painted
-// by the first line that reaches it, never again.
-void PaintColumns(const std::vector<LineSeg>& segs, ColumnBand& p, QRgb* bits, std::ptrdiff_t stride, int h, int x0,
-                  int x1) {
-  const int w = x1 - x0;
-  if (w <= 0 || h <= 0) return;
-  const std::size_t rows = static_cast<std::size_t>(h) + 1;
-  if (p.next.size() < static_cast<std::size_t>(w) * rows) p.next.resize(static_cast<std::size_t>(w) * rows);
-  p.left.assign(static_cast<std::size_t>(w), -1);
-  for (std::size_t i = segs.size(); i-- > 0;) {
-    const LineSeg& g = segs[i];
-    if (std::max(g.a, g.c) < x0 || std::min(g.a, g.c) >= x1) continue;
-    LineRuns(g.a, g.b, g.c, g.d, x0, x1 - 1, [&](int x, int y0, int y1) {
-      if (x < x0 || x >= x1 || y1 < 0 || y0 >= h) return;
-      const int c = x - x0;
-      int& left = p.left[c];
-      int* next = p.next.data() + c * rows;
-      if (left < 0) {
-        for (int y = 0; y <= h; ++y) next[y] = y;
-        left = h;
-      }
-      if (left == 0) return;
-      auto find = [next](int y) {
-        while (next[y] != y) {
-          next[y] = next[next[y]];
-          y = next[y];
-        }
-        return y;
-      };
-      QRgb* col = bits + x;
-      y1 = std::min(y1, h - 1);
-      for (int y = find(std::max(y0, 0)); y <= y1; y = find(y + 1)) {
-        col[y * stride] = g.rgb;
-        next[y] = y + 1;
-        --left;
-      }
+// The runs of lines first .. last - 1 into the part's tiles, in order.
+void CollectRuns(const LineSeg* first, const LineSeg* last, PaintPart& part, int w, int h) {
+  for (const LineSeg* g = first; g != last; ++g) {
+    const std::uint32_t rgb = g->rgb & 0xFFFFFFu;
+    if (std::max(g->a, g->c) < 0 || std::min(g->a, g->c) >= w) continue;
+    LineRuns(g->a, g->b, g->c, g->d, 0, w - 1, [&](int x, int y0, int y1) {
+      if (x < 0 || x >= w || y1 < 0 || y0 >= h) return;
+      part.tiles[static_cast<std::size_t>(x >> kTileShift)].push_back(
+          {static_cast<std::uint16_t>(std::max(y0, 0)), static_cast<std::uint16_t>(std::min(y1, h - 1)),
+           rgb | static_cast<std::uint32_t>(x & (kTileCols - 1)) << 24});
     });
   }
+}
+
+// Paints tiles t0 .. t1 - 1 from the runs of every part. The last line drawn
+// wins: the runs are walked back from the last one, and each pixel is
+// painted by the first run that reaches it, never again.
+void PaintTiles(std::vector<PaintPart>& parts, PaintPart& mine, QRgb* bits, std::ptrdiff_t stride, int w, int h,
+                int t0, int t1) {
+  const int words = (h + 63) >> 6;
+  mine.painted.resize(static_cast<std::size_t>(words) * kTileCols);
+  for (int t = t0; t < t1; ++t) {
+    const int x0 = t << kTileShift;
+    const int cols = std::min(kTileCols, w - x0);
+    std::fill(mine.painted.begin(), mine.painted.end(), 0);
+    int colLeft[kTileCols];
+    for (int c = 0; c < kTileCols; ++c) colLeft[c] = c < cols ? h : 0;
+    std::int64_t left = std::int64_t{cols} * h;
+    QRgb* tileBits = bits + x0;
+    for (std::size_t q = parts.size(); q-- > 0 && left > 0;) {
+      const std::vector<Run>& runs = parts[q].tiles[static_cast<std::size_t>(t)];
+      for (std::size_t i = runs.size(); i-- > 0;) {
+        const Run r = runs[i];
+        const int col = static_cast<int>(r.v >> 24);
+        if (colLeft[col] == 0) continue;
+        const QRgb pix = 0xFF000000u | (r.v & 0xFFFFFFu);
+        std::uint64_t* m = mine.painted.data() + col * words;
+        QRgb* colBits = tileBits + col;
+        const int w0 = r.y0 >> 6, w1 = r.y1 >> 6;
+        int fresh = 0;
+        for (int k = w0; k <= w1; ++k) {
+          std::uint64_t want = ~std::uint64_t{0};
+          if (k == w0) want &= ~std::uint64_t{0} << (r.y0 & 63);
+          if (k == w1) want &= ~std::uint64_t{0} >> (63 - (r.y1 & 63));
+          std::uint64_t todo = want & ~m[k];
+          if (!todo) continue;
+          m[k] |= todo;
+          QRgb* row = colBits + static_cast<std::ptrdiff_t>(k) * 64 * stride;
+          do {
+            row[static_cast<std::ptrdiff_t>(__builtin_ctzll(todo)) * stride] = pix;
+            todo &= todo - 1;
+            ++fresh;
+          } while (todo);
+        }
+        colLeft[col] -= fresh;
+        left -= fresh;
+        if (left == 0) break;
+      }
+    }
+  }
+}
+
+// The cores this process may run on (the UI thread waits for the painting,
+// so it may use them all, up to four).
+int UsableCores() {
+  static const int n = [] {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+    return static_cast<int>(std::thread::hardware_concurrency());
+  }();
+  return n;
 }
 
 }  // namespace
@@ -361,19 +410,33 @@ void RasterSurface::Flush() const {
   const int w = image_.width(), h = image_.height();
   QRgb* bits = reinterpret_cast<QRgb*>(image_.bits());
   const std::ptrdiff_t stride = image_.bytesPerLine() / 4;
-  // Large batches are painted in bands of columns side by side; a pixel
-  // belongs to one band, so the picture does not depend on the number of
-  // bands.
-  int bands = 1;
-  if (p.segs.size() >= 4096 && w >= 512) bands = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, 4);
-  p.parts.resize(static_cast<std::size_t>(bands));
-  std::vector<std::thread> helpers;
-  for (int i = 1; i < bands; ++i)
-    helpers.emplace_back([&p, bits, stride, h, i, w, bands] {
-      PaintColumns(p.segs, p.parts[i], bits, stride, h, w * i / bands, w * (i + 1) / bands);
-    });
-  PaintColumns(p.segs, p.parts[0], bits, stride, h, 0, w / bands);
-  for (std::thread& t : helpers) t.join();
+  const int tiles = (w + kTileCols - 1) >> kTileShift;
+  // Large batches are shared by a few threads: each first gathers the runs
+  // of its share of the lines, then paints its share of the tiles from the
+  // runs of all. A pixel belongs to one tile, so the picture does not depend
+  // on the number of threads.
+  int n = 1;
+  if (p.segs.size() >= 4096 && w >= 512) n = std::clamp(UsableCores(), 1, 4);
+  p.parts.resize(static_cast<std::size_t>(n));
+  for (PaintPart& part : p.parts) {
+    part.tiles.resize(static_cast<std::size_t>(tiles));
+    for (std::vector<Run>& r : part.tiles) r.clear();
+  }
+  const std::size_t segs = p.segs.size();
+  auto work = [&p, bits, stride, w, h, tiles, n, segs](int i, std::barrier<>* sync) {
+    CollectRuns(p.segs.data() + segs * i / n, p.segs.data() + segs * (i + 1) / n, p.parts[i], w, h);
+    if (sync) sync->arrive_and_wait();
+    PaintTiles(p.parts, p.parts[i], bits, stride, w, h, tiles * i / n, tiles * (i + 1) / n);
+  };
+  if (n == 1) {
+    work(0, nullptr);
+  } else {
+    std::barrier<> sync(n);
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < n; ++i) helpers.emplace_back(work, i, &sync);
+    work(0, &sync);
+    for (std::thread& t : helpers) t.join();
+  }
   p.segs.clear();
 }
 

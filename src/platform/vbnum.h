@@ -16,7 +16,15 @@ constexpr std::int64_t Mod(std::int64_t a, std::int64_t b) { return a % b; }
 
 // A double rounded to the nearest whole number, halves to the even neighbour.
 inline double RoundHalfEven(double v) { return std::nearbyint(v); }  // FE_TONEAREST
-inline std::int64_t RoundToInt(double v) { return static_cast<std::int64_t>(std::nearbyint(v)); }
+inline std::int64_t RoundToInt(double v) {
+  // Below 2^52 adding 2^52 leaves no fraction bits, so the sum is rounded as
+  // nearbyint rounds, without a library call (the drawing rounds millions of
+  // coordinates a frame).
+  constexpr double k = 4503599627370496.0;  // 2^52
+  if (v >= 0 && v < k) return static_cast<std::int64_t>((v + k) - k);
+  if (v < 0 && v > -k) return static_cast<std::int64_t>((v - k) + k);
+  return static_cast<std::int64_t>(std::nearbyint(v));
+}
 
 // The integer part towards minus infinity.
 inline std::int64_t IntPart(double v) { return static_cast<std::int64_t>(std::floor(v)); }

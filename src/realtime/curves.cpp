@@ -184,7 +184,7 @@ void subRealDrawLines() {
     double prevX = 0, prevMid = 0;
     bool havePrev = false;
     for (std::int32_t c = RealColFirst; c <= cols; ++c) {
-      const double yMax = y(mx[c]), yMin = y(mn[c]);
+      const double yMax = y(mx[c]), yMin = mn[c] == mx[c] ? yMax : y(mn[c]);
       double mid;
       if (yMax == 0 || yMax == bottomClamp) mid = yMax;
       else if (yMin == 0 || yMin == bottomClamp) mid = yMin;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "platform/vbnum.h"
 
 using namespace platform;
@@ -18,6 +21,22 @@ TEST(VbNum, DivisionModAndRounding) {
   EXPECT_EQ(IntPart(-0.5), -1);
   EXPECT_EQ(IntPart(1.9), 1);
   EXPECT_EQ(FixPart(-1.9), -1);
+}
+
+// The rounding without a library call must agree with nearbyint everywhere:
+// halves, the neighbours of halves, both sides of 2^52 and beyond.
+TEST(VbNum, RoundToIntAgreesWithNearbyint) {
+  std::vector<double> v = {0.0, -0.0, 0.49999999999999994, 0.5, 1.5, 2.5, -0.5, -1.5, 1e15 + 0.5, 4503599627370495.5,
+                           4503599627370496.0, 4503599627370497.0, -4503599627370495.5, 9007199254740993.0, 1e18,
+                           -1e18, 32767.5, -32768.5, 1234567.25};
+  for (double base = 0.5; base < 1e7; base *= 3.7)
+    for (double d : {base, std::nextafter(base, 0.0), std::nextafter(base, 1e300)}) {
+      v.push_back(d);
+      v.push_back(-d);
+      v.push_back(std::floor(d) + 0.5);
+      v.push_back(-std::floor(d) - 0.5);
+    }
+  for (double d : v) EXPECT_EQ(RoundToInt(d), static_cast<std::int64_t>(std::nearbyint(d))) << d;
 }
 
 TEST(VbNum, SixteenBitRange) {
