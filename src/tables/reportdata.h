@@ -42,7 +42,7 @@ std::int32_t ReportBaseTime();
 // left empty).
 bool FuncMakeReportData(int kind);
 
-// Points read from the level-1 work file at a time, at most: the memory of a
+// Points read from a work file at a time, at most: the memory of a
 // report does not grow with the length of the file. Tests make it small.
 void SetReportChunkPointsForTest(std::int64_t points);
 

@@ -32,17 +32,34 @@ int Field(std::int64_t i, int k) {
     default: return static_cast<int>((i / 5) % 2);
   }
 }
+// Values of a 1 s file whose extremes lie late in each hour and repeat, with
+// points where the smallest valid value of channel 1 is its maximum (its
+// minimum field out of range) before a point whose minimum field holds it.
+int LateField(std::int64_t i, int k) {
+  const int base = 1000 - static_cast<int>(i % 3600) / 100;  // falls through each hour
+  const bool lowMax = i % 3600 == 1500, lowMin = i % 3600 == 2900;
+  switch (k) {
+    case 0: return lowMax ? 32767 : lowMin ? -2000 : base;
+    case 1: return i % 50000 == 49000 ? kFault : lowMax ? -2000 : lowMin ? -1990 : base + 5 + static_cast<int>(i % 7);
+    case 2: return static_cast<int>((i / 37) % 20000) - 10000;  // rises through the file
+    default: return static_cast<int>((i / 5) % 2);
+  }
+}
+
+int (*g_field)(std::int64_t, int) = Field;
+
 // The level-1 point of record i for channel c (1..3): minimum and maximum.
 std::pair<int, int> Point(std::int64_t i, int c) {
-  if (c == 1) return {Field(i, 0), Field(i, 1)};
-  if (c == 2) return {Field(i, 2), Field(i, 2)};
-  return {Field(i, 3), Field(i, 4)};
+  if (c == 1) return {g_field(i, 0), g_field(i, 1)};
+  if (c == 2) return {g_field(i, 2), g_field(i, 2)};
+  return {g_field(i, 3), g_field(i, 4)};
 }
 
 class ReportDataTest : public zvtest::RecFileTest {
  protected:
   void TearDown() override {
     tables::SetReportChunkPointsForTest(0);
+    g_field = Field;
     RecFileTest::TearDown();
   }
   // A file of `count` records from `start` at sampling code `code`, loaded
@@ -51,7 +68,7 @@ class ReportDataTest : public zvtest::RecFileTest {
     zvtest::MeasDesc s = zvtest::SimpleDesc(2, 1, 1, 0, start, code);
     ASSERT_TRUE(zvtest::WriteLargeMeasFile(Data("S0001.FDT"), s, Encoding::Binary, count, start,
                                            [](std::int64_t i, int* f) {
-                                             for (int k = 0; k < 5; ++k) f[k] = Field(i, k);
+                                             for (int k = 0; k < 5; ++k) f[k] = g_field(i, k);
                                            }));
     ASSERT_EQ(core::FuncMeasFileOpen(Data("S0001.FDT")), 0);
     ASSERT_TRUE(core::FileRecArr[1].InUse) << (messages.empty() ? "" : messages[0].toStdString());
@@ -175,6 +192,28 @@ TEST_F(ReportDataTest, MonthsAndYearsAndTheirRows) {
   tables::SetReportChunkPointsForTest(7);
   ASSERT_TRUE(tables::FuncMakeReportData(tables::kAnnual));
   ExpectReport(tables::kAnnual);
+}
+
+// A 1 s file of two days: the times of the extremes are found through the
+// coarser levels, also past groups that only seem to hold the minimum.
+TEST_F(ReportDataTest, ExtremesLateInLongPeriods) {
+  g_field = LateField;
+  Load(At(2024, 3, 15, 0, 0, 0), 0, 2 * 86400);
+  ASSERT_GE(core::FileRecArr[1].DecimLevels, 2);
+  core::DisplayRecArr[1].Cursor1Set = true;
+  core::DisplayRecArr[1].Cursor1Time = static_cast<std::int32_t>(At(2024, 3, 16, 7, 0, 0));
+  for (std::int64_t chunk : {0, 7}) {
+    tables::SetReportChunkPointsForTest(chunk);
+    for (int kind : {tables::kMonthly, tables::kDaily}) {
+      SCOPED_TRACE(kind * 100 + chunk);
+      ASSERT_TRUE(tables::FuncMakeReportData(kind));
+      ExpectReport(kind);
+    }
+  }
+  // Daily: the minimum of channel 1 is first held by a maximum field at
+  // :25:00 of each hour; its time is where a minimum field holds it, :48:20.
+  EXPECT_EQ(ReportCells(3, 1).MinValue, -2000);
+  EXPECT_EQ(ReportCells(3, 1).MinTime, At(2024, 3, 16, 3, 48, 20));
 }
 
 TEST_F(ReportDataTest, AMissingWorkFileGivesNoReport) {
