@@ -355,6 +355,11 @@ void PaintTiles(std::vector<PaintPart>& parts, PaintPart& mine, QRgb* bits, std:
     std::fill(mine.painted.begin(), mine.painted.end(), 0);
     int colLeft[kTileCols];
     for (int c = 0; c < kTileCols; ++c) colLeft[c] = c < cols ? h : 0;
+    // Per column rows known to be painted, all of them: a run inside them
+    // (a band under the band of a pen drawn later) is passed over at once.
+    int doneLo[kTileCols], doneHi[kTileCols];
+    std::fill(doneLo, doneLo + kTileCols, 1);
+    std::fill(doneHi, doneHi + kTileCols, 0);
     std::int64_t left = std::int64_t{cols} * h;
     QRgb* tileBits = bits + x0;
     for (std::size_t q = parts.size(); q-- > 0 && left > 0;) {
@@ -362,7 +367,7 @@ void PaintTiles(std::vector<PaintPart>& parts, PaintPart& mine, QRgb* bits, std:
       for (std::size_t i = runs.size(); i-- > 0;) {
         const Run r = runs[i];
         const int col = static_cast<int>(r.v >> 24);
-        if (colLeft[col] == 0) continue;
+        if (colLeft[col] == 0 || (doneLo[col] <= r.y0 && r.y1 <= doneHi[col])) continue;
         const QRgb pix = 0xFF000000u | (r.v & 0xFFFFFFu);
         std::uint64_t* m = mine.painted.data() + col * words;
         QRgb* colBits = tileBits + col;
@@ -381,6 +386,15 @@ void PaintTiles(std::vector<PaintPart>& parts, PaintPart& mine, QRgb* bits, std:
             todo &= todo - 1;
             ++fresh;
           } while (todo);
+        }
+        // Every row of the run is painted now; it joins the known rows when
+        // it meets them, or replaces them when it is longer.
+        if (r.y0 <= doneHi[col] + 1 && r.y1 + 1 >= doneLo[col]) {
+          doneLo[col] = std::min<int>(doneLo[col], r.y0);
+          doneHi[col] = std::max<int>(doneHi[col], r.y1);
+        } else if (r.y1 - r.y0 > doneHi[col] - doneLo[col]) {
+          doneLo[col] = r.y0;
+          doneHi[col] = r.y1;
         }
         colLeft[col] -= fresh;
         left -= fresh;
