@@ -25,6 +25,7 @@
 #include "core/workfiles.h"
 #include "platform/appdir.h"
 #include "platform/binfile.h"
+#include "platform/cores.h"
 #include "platform/vbnum.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -859,7 +860,9 @@ bool Builder::Run() {
   // Large files are condensed by a few threads, each on its own slice of a
   // chunk, while the caller reads the next chunk and a writer writes the one
   // before; the result is the same as on one thread.
-  int threads = total >= 20000 ? static_cast<int>(std::thread::hardware_concurrency()) - 2 : 1;
+  // Two cores are left to the reader and the writer: on fewer cores the
+  // condensing threads would only wait for them.
+  int threads = total >= 20000 ? platform::UsableCores() - 2 : 1;
   if (g_threadsForTest) threads = *g_threadsForTest;
   threads = std::clamp(threads, 1, 4);
   Crew crew(threads > 1 ? threads : 0);

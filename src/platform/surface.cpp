@@ -2,13 +2,14 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <sched.h>
 #include <algorithm>
 #include <barrier>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <thread>
+
+#include "platform/cores.h"
 
 namespace platform {
 namespace {
@@ -404,17 +405,6 @@ void PaintTiles(std::vector<PaintPart>& parts, PaintPart& mine, QRgb* bits, std:
   }
 }
 
-// The cores this process may run on (the UI thread waits for the painting,
-// so it may use them all, up to four).
-int UsableCores() {
-  static const int n = [] {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
-    return static_cast<int>(std::thread::hardware_concurrency());
-  }();
-  return n;
-}
-
 }  // namespace
 
 void RasterSurface::Flush() const {
@@ -430,7 +420,7 @@ void RasterSurface::Flush() const {
   // runs of all. A pixel belongs to one tile, so the picture does not depend
   // on the number of threads.
   int n = 1;
-  if (p.segs.size() >= 4096 && w >= 512) n = std::clamp(UsableCores(), 1, 4);
+  if (p.segs.size() >= 4096 && w >= 512) n = std::clamp(platform::UsableCores(), 1, 4);  // the UI thread waits for them
   p.parts.resize(static_cast<std::size_t>(n));
   for (PaintPart& part : p.parts) {
     part.tiles.resize(static_cast<std::size_t>(tiles));
