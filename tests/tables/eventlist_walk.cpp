@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
   }
   if (!shell::Main()) return 1;
   shell::frmMain* f = core::MainForm;
-  f->resize(1200, 860);
+  // Tall enough that three tiled windows keep the trend window above its least height.
+  f->resize(1200, instant ? 1000 : 860);
   core::TrendHorizontal = true;
   trendview::TrendForm* w = nullptr;
   QTimer::singleShot(300, [&] {
