@@ -20,11 +20,23 @@ QMdiSubWindow* MdiFrame::AddChild(QWidget* w) {
   return sub;
 }
 
-QMdiSubWindow* MdiFrame::ChildFrameOf(QWidget* w) const {
-  for (QWidget* p = w; p; p = p->parentWidget())
+QMdiSubWindow* ChildFrame(const QWidget* w) {
+  for (QWidget* p = const_cast<QWidget*>(w); p; p = p->parentWidget())
     if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) return sub;
   return nullptr;
 }
+
+double OuterWidth(const QWidget* w) {
+  const QWidget* f = ChildFrame(w);
+  return PixelsToTwips((f ? f : w)->width());
+}
+
+double OuterHeight(const QWidget* w) {
+  const QWidget* f = ChildFrame(w);
+  return PixelsToTwips((f ? f : w)->height());
+}
+
+QMdiSubWindow* MdiFrame::ChildFrameOf(QWidget* w) const { return ChildFrame(w); }
 
 QWidget* MdiFrame::ActiveForm() const {
   QMdiSubWindow* sub = mdi_->activeSubWindow();
@@ -79,17 +91,15 @@ double MdiFrame::ScaleWidth() const { return PixelsToTwips(mdi_->viewport()->wid
 double MdiFrame::ScaleHeight() const { return PixelsToTwips(mdi_->viewport()->height()); }
 
 void MdiFrame::MoveChild(QWidget* childForm, double left, double top, double width, double height) {
-  QWidget* w = childForm;
-  for (QWidget* p = childForm; p; p = p->parentWidget())
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) { w = sub; break; }
+  QWidget* w = ChildFrame(childForm);
+  if (!w) w = childForm;
   w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), std::max(1, TwipsToPixels(width)),
                  std::max(1, TwipsToPixels(height)));
 }
 
 void MdiFrame::SetChildNormal(QWidget* childForm) {
-  QWidget* w = childForm;
-  for (QWidget* p = childForm; p; p = p->parentWidget())
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) { w = sub; break; }
+  QWidget* w = ChildFrame(childForm);
+  if (!w) w = childForm;
   if (w->isMinimized() || w->isMaximized()) w->showNormal();
 }
 

@@ -15,6 +15,12 @@ namespace platform {
 inline int TwipsToPixels(double twips) { return static_cast<int>(twips / kTwipsPerPixel + (twips >= 0 ? 0.5 : -0.5)); }
 inline double PixelsToTwips(int pixels) { return static_cast<double>(pixels) * kTwipsPerPixel; }
 
+// The child-window frame that holds w (w itself when it is one), or nullptr.
+QMdiSubWindow* ChildFrame(const QWidget* w);
+// Outer size of a child window in twips: its frame's, or its own without one.
+double OuterWidth(const QWidget* w);
+double OuterHeight(const QWidget* w);
+
 enum class WindowState { Normal, Minimized, Maximized };
 
 class MdiFrame : public QMainWindow {

@@ -152,7 +152,7 @@ void frmRealInstant::Form_Unload() {
 
 void frmRealInstant::closeEvent(QCloseEvent* e) {
   Form_Unload();
-  if (QMdiSubWindow* sub = MdiFrameOf(this)) sub->setAttribute(Qt::WA_DeleteOnClose, true);
+  if (QMdiSubWindow* sub = platform::ChildFrame(this)) sub->setAttribute(Qt::WA_DeleteOnClose, true);
   e->accept();
 }
 
@@ -165,7 +165,7 @@ void frmRealInstant::TabStrip1_Click() {
 }
 
 void frmRealInstant::subSetChInst() {
-  const QMdiSubWindow* sub = MdiFrameOf(this);
+  const QMdiSubWindow* sub = platform::ChildFrame(this);
   const bool normal = !sub || (!sub->isMinimized() && !sub->isMaximized());
   if (RealSelGroup >= 0 && RealSelGroup <= 7) {
     Picture2[0]->setVisible(true);

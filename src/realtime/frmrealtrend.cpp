@@ -131,14 +131,8 @@ frmRealTrend::~frmRealTrend() {
   if (g_window == this) g_window = nullptr;
 }
 
-QMdiSubWindow* MdiFrameOf(const QWidget* w) {
-  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) return sub;
-  return nullptr;
-}
-
 void ResizeClient(QWidget* w, QSize client) {
-  if (QMdiSubWindow* sub = MdiFrameOf(w)) {
+  if (QMdiSubWindow* sub = platform::ChildFrame(w)) {
     QSize deco = sub->size() - w->size();
     if (deco.width() < 0 || deco.height() < 0 || !sub->isVisible()) {
       const QMargins m = sub->contentsMargins();
@@ -149,7 +143,7 @@ void ResizeClient(QWidget* w, QSize client) {
   if (w->size() != client) w->resize(client);
 }
 
-QMdiSubWindow* frmRealTrend::Frame() const { return MdiFrameOf(this); }
+QMdiSubWindow* frmRealTrend::Frame() const { return platform::ChildFrame(this); }
 
 platform::WindowState frmRealTrend::WindowState() const {
   const QWidget* w = Frame();

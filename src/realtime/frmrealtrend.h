@@ -94,8 +94,6 @@ class frmRealTrend : public QWidget,
   bool unloaded_ = false;
 };
 
-// The MDI frame around a child window, or null.
-QMdiSubWindow* MdiFrameOf(const QWidget* w);
 // Gives a child window this client size, its MDI frame growing with it.
 void ResizeClient(QWidget* w, QSize client);
 

@@ -94,21 +94,10 @@ frmAddition::~frmAddition() {
     core::TotalSlotRecArr[slot_].TotalForm = nullptr;
 }
 
-QMdiSubWindow* frmAddition::Frame() const {
-  for (QWidget* p = parentWidget(); p; p = p->parentWidget())
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) return sub;
-  return nullptr;
-}
+QMdiSubWindow* frmAddition::Frame() const { return platform::ChildFrame(this); }
 
-double frmAddition::Width() const {
-  const QWidget* w = Frame();
-  return platform::PixelsToTwips((w ? w : this)->width());
-}
-
-double frmAddition::Height() const {
-  const QWidget* w = Frame();
-  return platform::PixelsToTwips((w ? w : this)->height());
-}
+double frmAddition::Width() const { return platform::OuterWidth(this); }
+double frmAddition::Height() const { return platform::OuterHeight(this); }
 
 void frmAddition::SetOuterSize(double width, double height) {
   const QSize outer(std::max(1, platform::TwipsToPixels(width)), std::max(1, platform::TwipsToPixels(height)));

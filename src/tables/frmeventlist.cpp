@@ -139,21 +139,10 @@ frmEventlist::~frmEventlist() {
     }
 }
 
-QMdiSubWindow* frmEventlist::Frame() const {
-  for (QWidget* p = parentWidget(); p; p = p->parentWidget())
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) return sub;
-  return nullptr;
-}
+QMdiSubWindow* frmEventlist::Frame() const { return platform::ChildFrame(this); }
 
-double frmEventlist::Width() const {
-  const QWidget* w = Frame();
-  return platform::PixelsToTwips((w ? w : this)->width());
-}
-
-double frmEventlist::Height() const {
-  const QWidget* w = Frame();
-  return platform::PixelsToTwips((w ? w : this)->height());
-}
+double frmEventlist::Width() const { return platform::OuterWidth(this); }
+double frmEventlist::Height() const { return platform::OuterHeight(this); }
 
 void frmEventlist::subSetCurFileFromCaption() {
   bool ok = false;

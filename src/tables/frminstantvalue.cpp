@@ -106,21 +106,10 @@ frmInstantvalue::~frmInstantvalue() {
     }
 }
 
-QMdiSubWindow* frmInstantvalue::Frame() const {
-  for (QWidget* p = parentWidget(); p; p = p->parentWidget())
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) return sub;
-  return nullptr;
-}
+QMdiSubWindow* frmInstantvalue::Frame() const { return platform::ChildFrame(this); }
 
-double frmInstantvalue::Width() const {
-  const QWidget* w = Frame();
-  return platform::PixelsToTwips((w ? w : this)->width());
-}
-
-double frmInstantvalue::Height() const {
-  const QWidget* w = Frame();
-  return platform::PixelsToTwips((w ? w : this)->height());
-}
+double frmInstantvalue::Width() const { return platform::OuterWidth(this); }
+double frmInstantvalue::Height() const { return platform::OuterHeight(this); }
 
 void frmInstantvalue::subSetCurFileFromCaption() {
   const int at = core::UiText(19301).toInt();

@@ -209,11 +209,7 @@ void TrendForm::SetDesignGeometry() {
 
 // ---- Size and state ---------------------------------------------------------
 
-QMdiSubWindow* TrendForm::Frame() const {
-  for (QWidget* p = parentWidget(); p; p = p->parentWidget())
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) return sub;
-  return nullptr;
-}
+QMdiSubWindow* TrendForm::Frame() const { return platform::ChildFrame(this); }
 
 platform::WindowState TrendForm::WindowState() const {
   const QWidget* w = Frame();
