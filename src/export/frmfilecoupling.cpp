@@ -13,14 +13,6 @@
 #include "platform/msgbox.h"
 
 namespace exports {
-namespace {
-
-void Place(QWidget* w, double left, double top, double width, double height) {
-  w->setGeometry(platform::TwipsToPixels(left), platform::TwipsToPixels(top), platform::TwipsToPixels(width),
-                 platform::TwipsToPixels(height));
-}
-
-}  // namespace
 
 frmFileCoupling::frmFileCoupling(QWidget* parent, std::function<void()> timerOff, std::function<void()> timerRestore)
     : QDialog(parent), timerOff_(std::move(timerOff)), timerRestore_(std::move(timerRestore)) {
@@ -33,14 +25,14 @@ frmFileCoupling::frmFileCoupling(QWidget* parent, std::function<void()> timerOff
   cmdClear = new QPushButton(this);
   cmdAllClear = new QPushButton(this);
   cmdCoupling = new QPushButton(this);
-  Place(drivLocal, 240, 240, 3375, 300);
-  Place(dirLocal, 240, 720, 3375, 4080);
-  Place(fileLocal, 3720, 720, 1935, 4050);
-  Place(cmdSelect, 5760, 2640, 1455, 495);
-  Place(listCfile, 7320, 720, 1935, 4020);
-  Place(cmdClear, 7440, 240, 855, 375);
-  Place(cmdAllClear, 8400, 240, 855, 375);
-  Place(cmdCoupling, 7320, 4920, 1935, 615);
+  platform::PlaceTwips(drivLocal, 240, 240, 3375, 300);
+  platform::PlaceTwips(dirLocal, 240, 720, 3375, 4080);
+  platform::PlaceTwips(fileLocal, 3720, 720, 1935, 4050);
+  platform::PlaceTwips(cmdSelect, 5760, 2640, 1455, 495);
+  platform::PlaceTwips(listCfile, 7320, 720, 1935, 4020);
+  platform::PlaceTwips(cmdClear, 7440, 240, 855, 375);
+  platform::PlaceTwips(cmdAllClear, 8400, 240, 855, 375);
+  platform::PlaceTwips(cmdCoupling, 7320, 4920, 1935, 615);
   connect(dirLocal, &QListWidget::itemActivated, this, [this](QListWidgetItem* it) {
     SetFolder(QDir(folder_).absoluteFilePath(it->text()));
   });

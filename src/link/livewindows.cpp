@@ -30,10 +30,6 @@ QPointer<frmComBargraph> g_bar;
 QPointer<frmComInstantvalue> g_inst;
 QPointer<frmComWholedisplay> g_whole;
 
-int Px(double twips) { return static_cast<int>(std::lround(twips / platform::kTwipsPerPixel)); }
-void Place(QWidget* w, double left, double top, double width, double height) {
-  w->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
 void Back(QWidget* w, QColor c) {
   w->setAutoFillBackground(true);
   QPalette p = w->palette();
@@ -128,11 +124,11 @@ bool TakeTab(QTabBar* t) {
 ValuePanel NewPanel(QWidget* parent, double left, double top) {
   ValuePanel p;
   p.Picture1 = new QFrame(parent);
-  Place(p.Picture1, left, top, 2100, 1500);
+  platform::PlaceTwips(p.Picture1, left, top, 2100, 1500);
   Back(p.Picture1, kPanelGrey);
   auto label = [&](double l, double t, double w, double h, double pt, Qt::Alignment a) {
     auto* q = new QLabel(p.Picture1);
-    Place(q, l, t, w, h);
+    platform::PlaceTwips(q, l, t, w, h);
     QFont f = q->font();
     f.setBold(true);
     f.setPointSizeF(pt);
@@ -147,7 +143,7 @@ ValuePanel NewPanel(QWidget* parent, double left, double top) {
   p.Label4 = label(1080, 900, 840, 165, 8.25, Qt::AlignRight);
   for (int l = 0; l < 4; ++l) {
     p.Lamp[l] = new QLabel(QString::number(l + 1), p.Picture1);
-    Place(p.Lamp[l], 555 + 360 * l, 1125, 225, 180);
+    platform::PlaceTwips(p.Lamp[l], 555 + 360 * l, 1125, 225, 180);
     p.Lamp[l]->setAlignment(Qt::AlignCenter);
     Back(p.Lamp[l], kPanelGrey);
   }
@@ -194,15 +190,15 @@ void Show(QWidget* w) { host().AddChild(w); }
 frmComBargraph::frmComBargraph(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("Bar graph"));
   TabStrip1 = NewTabs(this);
-  Place(TabStrip1, 120, 120, 10935, 360);
+  platform::PlaceTwips(TabStrip1, 120, 120, 10935, 360);
   for (int i = 0; i < 10; ++i) {
     Picture1[i] = new QFrame(this);
-    Place(Picture1[i], 240 + 1080 * i, 480, 1000, 4575);
+    platform::PlaceTwips(Picture1[i], 240 + 1080 * i, 480, 1000, 4575);
     Back(Picture1[i], kPanelGrey);
     Picture2[i] = new QFrame(Picture1[i]);
     Back(Picture2[i], QColor(255, 0, 0));
     Label1[i] = new QLabel(Picture1[i]);
-    Place(Label1[i], 240, 120, 480, 180);
+    platform::PlaceTwips(Label1[i], 240, 120, 480, 180);
     QFont f = Label1[i]->font();
     f.setBold(true);
     Label1[i]->setFont(f);
@@ -210,7 +206,7 @@ frmComBargraph::frmComBargraph(QWidget* parent) : QWidget(parent) {
     for (auto [l, t, w, h] : {std::array<double, 4>{840, 500, 15, 3600}, {740, 500, 100, 15}, {740, 2300, 100, 15},
                                {740, 4100, 100, 15}}) {
       auto* line = new QFrame(Picture1[i]);
-      Place(line, l, t, w, h);
+      platform::PlaceTwips(line, l, t, w, h);
       Back(line, Qt::black);
     }
     SetBar(i, 0);
@@ -227,14 +223,14 @@ frmComBargraph::~frmComBargraph() {
 void frmComBargraph::SetBar(int i, double height) {
   BarHeight[i] = height;
   BarTop[i] = 4100 - height;
-  Place(Picture2[i], 240, BarTop[i], 375, std::max(height, 0.0));
+  platform::PlaceTwips(Picture2[i], 240, BarTop[i], 375, std::max(height, 0.0));
   Picture2[i]->setVisible(height > 0);
 }
 
 void frmComBargraph::Form_Load() {
   SelectGroupTab(TabStrip1);
   subComBarInit();
-  resize(Px(11265), Px(5775));
+  resize(platform::TwipsToPixels(11265), platform::TwipsToPixels(5775));
 }
 
 void frmComBargraph::TabStrip1_Click() {
@@ -293,9 +289,9 @@ void subComBarUpdate() {
 frmComInstantvalue::frmComInstantvalue(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("Instant value"));
   TabStrip1 = NewTabs(this);
-  Place(TabStrip1, 120, 120, 11295, 360);
+  platform::PlaceTwips(TabStrip1, 120, 120, 11295, 360);
   auto* area = new QFrame(this);
-  Place(area, 240, 480, 11055, 3375);
+  platform::PlaceTwips(area, 240, 480, 11055, 3375);
   for (int i = 0; i < 10; ++i) Panel[i] = NewPanel(area, 120 + 2160 * (i % 5), 120 + 1560 * (i / 5));
   connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
   g_inst = this;
@@ -309,7 +305,7 @@ frmComInstantvalue::~frmComInstantvalue() {
 void frmComInstantvalue::Form_Load() {
   SelectGroupTab(TabStrip1);
   subComInstantInit();
-  resize(Px(11625), Px(4590));
+  resize(platform::TwipsToPixels(11625), platform::TwipsToPixels(4590));
 }
 
 void frmComInstantvalue::TabStrip1_Click() {
@@ -351,7 +347,7 @@ void subComInstantUpdate() {
 frmComWholedisplay::frmComWholedisplay(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("Whole display"));
   Picture3 = new QFrame(this);
-  Picture3->move(Px(240), Px(120));
+  Picture3->move(platform::TwipsToPixels(240), platform::TwipsToPixels(120));
   Picture2 = new QFrame(Picture3);
   for (int k = 1; k <= kMonPositions; ++k)
     Panel[k] = NewPanel(Picture2, 120 + 2160 * ((k - 1) % 6), 120 + 1560 * ((k - 1) / 6));
@@ -380,7 +376,7 @@ double frmComWholedisplay::OuterHeight() const {
 }
 void frmComWholedisplay::SetOuterSize(double width, double height) {
   QWidget* f = parentWidget() ? parentWidget() : this;
-  f->resize(Px(width), Px(height));
+  f->resize(platform::TwipsToPixels(width), platform::TwipsToPixels(height));
 }
 
 void frmComWholedisplay::Form_Load() {
@@ -390,8 +386,8 @@ void frmComWholedisplay::Form_Load() {
   const int rows = total / 6 + (total % 6 ? 1 : 0);
   PanelAreaWidth = 13215;
   PanelAreaHeight = rows * 1500 + 240 + (rows - 1) * 60;
-  Picture2->resize(Picture2->width(), Px(PanelAreaHeight));
-  Picture3->resize(Picture3->width(), Px(PanelAreaHeight));
+  Picture2->resize(Picture2->width(), platform::TwipsToPixels(PanelAreaHeight));
+  Picture3->resize(Picture3->width(), platform::TwipsToPixels(PanelAreaHeight));
   SetOuterSize(13875, PanelAreaHeight + 900);
   for (int k = total + 1; k <= kMonPositions; ++k) Panel[k].Picture1->hide();
   InLoad = false;
@@ -403,7 +399,7 @@ void frmComWholedisplay::Form_Resize() {
   Picture2->move(0, 0);
   if (OuterHeight() < 2640) SetOuterSize(OuterWidth(), 2640);
   const double h3 = std::max(0.0, OuterHeight() - 900), w3 = std::max(0.0, OuterWidth() - 660);
-  Picture3->resize(Px(w3), Px(h3));
+  Picture3->resize(platform::TwipsToPixels(w3), platform::TwipsToPixels(h3));
   auto bar = [](QScrollBar* s, int max) {
     s->setRange(0, max);
     s->setValue(0);
@@ -411,27 +407,27 @@ void frmComWholedisplay::Form_Resize() {
     s->setPageStep(std::max(1, max / 5));
   };
   if (PanelAreaHeight <= h3) {
-    Picture2->resize(Picture2->width(), Px(h3));
+    Picture2->resize(Picture2->width(), platform::TwipsToPixels(h3));
     VScroll1->hide();
   } else {
-    Picture2->resize(Picture2->width(), Px(PanelAreaHeight));
+    Picture2->resize(Picture2->width(), platform::TwipsToPixels(PanelAreaHeight));
     bar(VScroll1, static_cast<int>(PanelAreaHeight - h3));
-    VScroll1->setGeometry(Px(240 + w3), Px(120), Px(255), Px(h3));
+    VScroll1->setGeometry(platform::TwipsToPixels(240 + w3), platform::TwipsToPixels(120), platform::TwipsToPixels(255), platform::TwipsToPixels(h3));
     VScroll1->show();
   }
   if (PanelAreaWidth <= w3) {
-    Picture2->resize(Px(w3), Picture2->height());
+    Picture2->resize(platform::TwipsToPixels(w3), Picture2->height());
     HScroll1->hide();
   } else {
-    Picture2->resize(Px(PanelAreaWidth), Picture2->height());
+    Picture2->resize(platform::TwipsToPixels(PanelAreaWidth), Picture2->height());
     bar(HScroll1, static_cast<int>(PanelAreaWidth - w3));
-    HScroll1->setGeometry(Px(240), Px(120 + h3), Px(w3), Px(255));
+    HScroll1->setGeometry(platform::TwipsToPixels(240), platform::TwipsToPixels(120 + h3), platform::TwipsToPixels(w3), platform::TwipsToPixels(255));
     HScroll1->show();
   }
 }
 
-void frmComWholedisplay::VScroll1_Change() { Picture2->move(Picture2->x(), -Px(VScroll1->value())); }
-void frmComWholedisplay::HScroll1_Change() { Picture2->move(-Px(HScroll1->value()), Picture2->y()); }
+void frmComWholedisplay::VScroll1_Change() { Picture2->move(Picture2->x(), -platform::TwipsToPixels(VScroll1->value())); }
+void frmComWholedisplay::HScroll1_Change() { Picture2->move(-platform::TwipsToPixels(HScroll1->value()), Picture2->y()); }
 
 void frmComWholedisplay::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);

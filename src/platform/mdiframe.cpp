@@ -20,6 +20,10 @@ QMdiSubWindow* MdiFrame::AddChild(QWidget* w) {
   return sub;
 }
 
+void PlaceTwips(QWidget* w, double left, double top, double width, double height) {
+  w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+}
+
 QMdiSubWindow* ChildFrame(const QWidget* w) {
   for (QWidget* p = const_cast<QWidget*>(w); p; p = p->parentWidget())
     if (auto* sub = qobject_cast<QMdiSubWindow*>(p)) return sub;

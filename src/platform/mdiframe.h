@@ -14,6 +14,8 @@ namespace platform {
 
 inline int TwipsToPixels(double twips) { return static_cast<int>(twips / kTwipsPerPixel + (twips >= 0 ? 0.5 : -0.5)); }
 inline double PixelsToTwips(int pixels) { return static_cast<double>(pixels) * kTwipsPerPixel; }
+// Sets a control's position and size given in twips.
+void PlaceTwips(QWidget* w, double left, double top, double width, double height);
 
 // The child-window frame that holds w (w itself when it is one), or nullptr.
 QMdiSubWindow* ChildFrame(const QWidget* w);

@@ -23,15 +23,10 @@ constexpr std::uint32_t kAlarmOn = 0x8080FF, kAlarmOff = 0xFF8080;
 
 frmRealInstant* g_window = nullptr;
 
-void Place(QWidget* w, double l, double t, double wd, double h) {
-  w->setGeometry(platform::TwipsToPixels(l), platform::TwipsToPixels(t), platform::TwipsToPixels(wd),
-                 platform::TwipsToPixels(h));
-}
-
 QLabel* NewLabel(QWidget* parent, double l, double t, double w, double h, const QString& font, double pt,
                  bool bold = false) {
   auto* lb = new QLabel(parent);
-  Place(lb, l, t, w, h);
+  platform::PlaceTwips(lb, l, t, w, h);
   QFont f(font);
   f.setPointSizeF(pt);
   f.setBold(bold);
@@ -69,17 +64,17 @@ frmRealInstant::frmRealInstant() {
   TabStrip1 = std::make_unique<platform::TabStripBox>(this);
   TabStrip1->Move(0, 0, 14895, 7725);
   Picture3 = new QWidget(this);
-  Place(Picture3, 120, 360, 5055, 375);
+  platform::PlaceTwips(Picture3, 120, 360, 5055, 375);
   lblTime = NewLabel(Picture3, 120, 40, 1215, 375, kGothic, 11.25, true);
   lblRealTime = NewLabel(Picture3, 1320, 0, 3495, 375, kArial, 14.25, true);
   Picture2[0] = new QWidget(this);
-  Place(Picture2[0], 120, 720, 14625, 3570);
+  platform::PlaceTwips(Picture2[0], 120, 720, 14625, 3570);
   Picture2[1] = new QWidget(this);
-  Place(Picture2[1], 120, 4560, 14625, 2925);
+  platform::PlaceTwips(Picture2[1], 120, 4560, 14625, 2925);
   for (int j = 0; j < 10; ++j) {
     GroupTile& t = tiles[j];
     t.Picture1 = new QWidget(Picture2[0]);
-    Place(t.Picture1, 120 + 2880 * (j % 5), 120 + 1680 * (j / 5), 2820, 1620);
+    platform::PlaceTwips(t.Picture1, 120 + 2880 * (j % 5), 120 + 1680 * (j / 5), 2820, 1620);
     SetBack(t.Picture1, 0xE0E0E0);
     t.lblCh = NewLabel(t.Picture1, 120, 120, 855, 495, kArial, 12);
     t.lblTag1 = NewLabel(t.Picture1, 1080, 120, 1575, 255, kGothic, 9.75);
@@ -96,7 +91,7 @@ frmRealInstant::frmRealInstant() {
   for (int i = 0; i < 72; ++i) {
     AllTile& t = allTiles[i];
     t.Picture_All1 = new QWidget(Picture2[1]);
-    Place(t.Picture_All1, 120 + 2880 * (i % 5), 120 + 600 * (i / 5), 2820, 540);
+    platform::PlaceTwips(t.Picture_All1, 120 + 2880 * (i % 5), 120 + 600 * (i / 5), 2820, 540);
     SetBack(t.Picture_All1, 0xE0E0E0);
     t.lblCh_All = NewLabel(t.Picture_All1, 120, 120, 855, 255, kArial, 12);
     t.lblVal_All = NewLabel(t.Picture_All1, 1080, 120, 1575, 255, kGothic, 12);
@@ -170,7 +165,7 @@ void frmRealInstant::subSetChInst() {
   if (RealSelGroup >= 0 && RealSelGroup <= 7) {
     Picture2[0]->setVisible(true);
     Picture2[1]->setVisible(false);
-    Place(Picture2[0], 120, 720, 14625, 3570);
+    platform::PlaceTwips(Picture2[0], 120, 720, 14625, 3570);
     TabStrip1->SetHeight(4400);
     if (normal) SetOuterSize(15075, 4820);
     return;
@@ -183,15 +178,15 @@ void frmRealInstant::subSetChInst() {
     return b == std::string::npos ? std::string() : m.substr(b, 3);
   }();
   if (head == "KZT") {
-    Place(Picture2[1], 120, 720, 14625, 3750);
+    platform::PlaceTwips(Picture2[1], 120, 720, 14625, 3750);
     TabStrip1->SetHeight(4600);
     if (normal) SetOuterSize(15075, 5040);
   } else if (head == "LBQ") {
-    Place(Picture2[1], 120, 720, 14625, 9150);
+    platform::PlaceTwips(Picture2[1], 120, 720, 14625, 9150);
     TabStrip1->SetHeight(10000);
     if (normal) SetOuterSize(15075, 10440);
   } else {
-    Place(Picture2[1], 120, 720, Picture2[1]->width() * 15.0, Picture2[1]->height() * 15.0);
+    platform::PlaceTwips(Picture2[1], 120, 720, Picture2[1]->width() * 15.0, Picture2[1]->height() * 15.0);
   }
 }
 

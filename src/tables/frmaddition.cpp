@@ -23,11 +23,6 @@
 namespace tables {
 namespace {
 
-void Place(QWidget* w, double left, double top, double width, double height) {
-  w->setGeometry(platform::TwipsToPixels(left), platform::TwipsToPixels(top), platform::TwipsToPixels(width),
-                 platform::TwipsToPixels(height));
-}
-
 constexpr double kGridLeft = 120, kGridTop = 480;
 constexpr double kButtonW = 1215, kButtonH = 255, kButtonStep = 1320;
 
@@ -76,12 +71,12 @@ frmAddition::frmAddition() : QWidget(nullptr) {
   Picture1 = new QWidget(this);
   for (int i = 0; i < 4; ++i) {
     cmdFilloperate[i] = new QPushButton(Picture1);
-    Place(cmdFilloperate[i], kButtonStep * i, 0, kButtonW, kButtonH);
+    platform::PlaceTwips(cmdFilloperate[i], kButtonStep * i, 0, kButtonW, kButtonH);
     cmdFilloperate[i]->setEnabled(false);
     connect(cmdFilloperate[i], &QPushButton::clicked, this, [this, i] { cmdFilloperate_Click(i); });
   }
-  Place(Picture1, kGridLeft, kGridTop, 3 * kButtonStep + kButtonW, kButtonH);
-  Place(MSFlexGrid1, kGridLeft, kGridTop, 4000, 3000);
+  platform::PlaceTwips(Picture1, kGridLeft, kGridTop, 3 * kButtonStep + kButtonW, kButtonH);
+  platform::PlaceTwips(MSFlexGrid1, kGridLeft, kGridTop, 4000, 3000);
 }
 
 frmAddition::~frmAddition() {
@@ -193,8 +188,8 @@ void frmAddition::Form_Resize() {
   // negative width.
   TabStrip1->Move(0, 120, std::max(0.0, w - 150), std::max(0.0, h - 665));
   const double gridH = std::max(0.0, h - 1425);
-  Place(MSFlexGrid1, kGridLeft, kGridTop, std::max(0.0, w - 400), gridH);
-  Place(Picture1, kGridLeft, kGridTop + gridH + 100, 3 * kButtonStep + kButtonW, kButtonH);
+  platform::PlaceTwips(MSFlexGrid1, kGridLeft, kGridTop, std::max(0.0, w - 400), gridH);
+  platform::PlaceTwips(Picture1, kGridLeft, kGridTop + gridH + 100, 3 * kButtonStep + kButtonW, kButtonH);
 }
 
 // ---- Grid -----------------------------------------------------------------------

@@ -24,11 +24,6 @@ constexpr double kGridLeft = 120, kGridTop = 480;
 constexpr double kButtonW = 1095, kButtonH = 300, kButtonTop = 60;
 constexpr double kDefaultHeight = 4500;
 
-void Place(QWidget* w, double left, double top, double width, double height) {
-  w->setGeometry(platform::TwipsToPixels(left), platform::TwipsToPixels(top), platform::TwipsToPixels(width),
-                 platform::TwipsToPixels(height));
-}
-
 QString Two(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 
 QString OnOff(bool shown) { return core::GetOnOffText(shown ? -1 : 0); }
@@ -125,8 +120,8 @@ frmEventlist::frmEventlist() : QWidget(nullptr) {
   cmdSetting = new QPushButton(this);
   cmdSetting->setAutoDefault(false);
   connect(cmdSetting, &QPushButton::clicked, this, [this] { cmdSetting_Click(); });
-  Place(MSFlexGrid1, kGridLeft, kGridTop, 4000, 2000);
-  Place(cmdSetting, 4000, kButtonTop, kButtonW, kButtonH);
+  platform::PlaceTwips(MSFlexGrid1, kGridLeft, kGridTop, 4000, 2000);
+  platform::PlaceTwips(cmdSetting, 4000, kButtonTop, kButtonW, kButtonH);
 }
 
 frmEventlist::~frmEventlist() {
@@ -217,8 +212,8 @@ void frmEventlist::Form_Resize() {
   TabStrip1->Move(0, 0, w, h);
   // Only the row of tabs is drawn; the grid lies where the tab's page would.
   TabStrip1->resize(TabStrip1->width(), std::min(TabStrip1->height(), TabStrip1->sizeHint().height()));
-  Place(MSFlexGrid1, kGridLeft, kGridTop, std::max(0.0, w - 240), std::max(0.0, h - 630));
-  Place(cmdSetting, std::max(0.0, Width() - (kButtonW + 150)), kButtonTop, kButtonW, kButtonH);
+  platform::PlaceTwips(MSFlexGrid1, kGridLeft, kGridTop, std::max(0.0, w - 240), std::max(0.0, h - 630));
+  platform::PlaceTwips(cmdSetting, std::max(0.0, Width() - (kButtonW + 150)), kButtonTop, kButtonW, kButtonH);
 }
 
 // ---- The grid -----------------------------------------------------------------

@@ -21,11 +21,6 @@
 namespace tables {
 namespace {
 
-void Place(QWidget* w, double left, double top, double width, double height) {
-  w->setGeometry(platform::TwipsToPixels(left), platform::TwipsToPixels(top), platform::TwipsToPixels(width),
-                 platform::TwipsToPixels(height));
-}
-
 constexpr double kGridLeft = 120, kGridTop = 480;
 constexpr double kButtonW = 1215, kButtonH = 255;
 constexpr double kButtonLeft[4] = {120, 1440, 2760, 4080};
@@ -73,7 +68,7 @@ frmInstantvalue::frmInstantvalue() : QWidget(nullptr) {
 
   MSFlexGrid1 = new platform::FlexGrid(this);
   MSFlexGrid1->SetRangeSelection(true);
-  Place(MSFlexGrid1, kGridLeft, kGridTop, 6000, 3000);
+  platform::PlaceTwips(MSFlexGrid1, kGridLeft, kGridTop, 6000, 3000);
   connect(MSFlexGrid1, &platform::FlexGrid::SelChange, this, [this] { Copy.SelChange(*MSFlexGrid1); });
   connect(MSFlexGrid1, &platform::FlexGrid::KeyDown, this, [this](int key, int) { Copy.KeyDown(key); });
   connect(MSFlexGrid1, &platform::FlexGrid::KeyUp, this, [this](int, int) {
@@ -87,7 +82,7 @@ frmInstantvalue::frmInstantvalue() : QWidget(nullptr) {
   QPushButton** buttons[4] = {&cmdFillTop, &cmdFillEnd, &cmdFillbefore, &cmdFillnext};
   for (int i = 0; i < 4; ++i) {
     *buttons[i] = new QPushButton(this);
-    Place(*buttons[i], kButtonLeft[i], kGridTop + 3000 + 100, kButtonW, kButtonH);
+    platform::PlaceTwips(*buttons[i], kButtonLeft[i], kGridTop + 3000 + 100, kButtonW, kButtonH);
   }
   connect(cmdFillTop, &QPushButton::clicked, this, [this] { cmdFillTop_Click(); });
   connect(cmdFillEnd, &QPushButton::clicked, this, [this] { cmdFillEnd_Click(); });
@@ -229,7 +224,7 @@ void frmInstantvalue::Form_Resize() {
   // Only the row of tabs is drawn; the grid lies where the tab's page would.
   TabStrip1->resize(TabStrip1->width(), std::min(TabStrip1->height(), TabStrip1->sizeHint().height()));
   const double gridH = std::max(0.0, h - 1425);
-  Place(MSFlexGrid1, kGridLeft, kGridTop, std::max(0.0, w - 400), gridH);
+  platform::PlaceTwips(MSFlexGrid1, kGridLeft, kGridTop, std::max(0.0, w - 400), gridH);
   for (QPushButton* b : {cmdFillTop, cmdFillEnd, cmdFillbefore, cmdFillnext})
     b->move(b->x(), platform::TwipsToPixels(kGridTop + gridH + 100));
 }

@@ -23,14 +23,6 @@
 namespace trendview {
 namespace {
 
-constexpr double kTwips = 15.0;
-
-int Px(double twips) { return static_cast<int>(std::lround(twips / kTwips)); }
-
-void Place(QWidget* w, double left, double top, double width, double height) {
-  w->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
-
 CurData* Form() { return dynamic_cast<CurData*>(core::CurDataForm[core::CurFileNo]); }
 
 core::DispGroupRec& ShownGroup() {
@@ -95,16 +87,16 @@ CurData::CurData() : QWidget(nullptr) {
   MSCurData = new platform::FlexGrid(this);
   for (QLabel* l : {Label1, lbl_StTime, Label4, lbl_EndTime, Label2, lbl_TimeWid, Label3, lbl_DataNum})
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Place(Label1, 120, 0, 1335, 195);
-  Place(lbl_StTime, 1575, 0, 2280, 255);
-  Place(Label4, 3840, 0, 735, 285);
-  Place(lbl_EndTime, 4680, 0, 2280, 255);
-  Place(Label2, 120, 240, 1455, 405);
-  Place(lbl_TimeWid, 2040, 240, 3000, 255);
-  Place(Label3, 120, 480, 1695, 285);
-  Place(lbl_DataNum, 2040, 480, 2160, 255);
+  platform::PlaceTwips(Label1, 120, 0, 1335, 195);
+  platform::PlaceTwips(lbl_StTime, 1575, 0, 2280, 255);
+  platform::PlaceTwips(Label4, 3840, 0, 735, 285);
+  platform::PlaceTwips(lbl_EndTime, 4680, 0, 2280, 255);
+  platform::PlaceTwips(Label2, 120, 240, 1455, 405);
+  platform::PlaceTwips(lbl_TimeWid, 2040, 240, 3000, 255);
+  platform::PlaceTwips(Label3, 120, 480, 1695, 285);
+  platform::PlaceTwips(lbl_DataNum, 2040, 480, 2160, 255);
   TabStrip1->Move(120, 720, 6495, 2055);
-  Place(MSCurData, 240, 1080, 6255, 1650);
+  platform::PlaceTwips(MSCurData, 240, 1080, 6255, 1650);
   TabStrip1->setExpanding(false);
   for (int g = 1; g <= 9; ++g) TabStrip1->AddTab(QString::number(g), QStringLiteral("G%1").arg(g));
   MSCurData->SetCols(2);
@@ -116,7 +108,7 @@ CurData::CurData() : QWidget(nullptr) {
   connect(MSCurData, &platform::FlexGrid::KeyDown, this, &CurData::MSCurData_KeyDown);
   connect(MSCurData, &platform::FlexGrid::KeyUp, this, &CurData::MSCurData_KeyUp);
   connect(MSCurData, &platform::FlexGrid::MouseUp, this, &CurData::MSCurData_MouseUp);
-  resize(Px(6900), Px(3300 - 400));
+  resize(platform::TwipsToPixels(6900), platform::TwipsToPixels(3300 - 400));
 }
 
 CurData::~CurData() {
@@ -175,12 +167,12 @@ void CurData::SetWindowSize() {
   const platform::MdiFrame* main = nullptr;
   for (QWidget* top : QApplication::topLevelWidgets())
     if (auto* frame = dynamic_cast<platform::MdiFrame*>(top)) main = frame;
-  const double mainWidth = main ? main->width() * kTwips : 7400;
-  const int w = std::max(Px(mainWidth - 500), 200);
+  const double mainWidth = main ? main->width() * platform::kTwipsPerPixel : 7400;
+  const int w = std::max(platform::TwipsToPixels(mainWidth - 500), 200);
   if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-    sub->resize(w, Px(3300));
+    sub->resize(w, platform::TwipsToPixels(3300));
   else
-    resize(w, Px(3300 - 400));
+    resize(w, platform::TwipsToPixels(3300 - 400));
 }
 
 void CurData::SetFileNo() {
@@ -225,11 +217,11 @@ void CurData::resizeEvent(QResizeEvent* e) {
 // The outer size is the client plus the frame it was designed with.
 void CurData::Form_Resize() {
   if (loaded_) SetFileNo();
-  const double w = width() * kTwips + 120, h = height() * kTwips + 400;
+  const double w = width() * platform::kTwipsPerPixel + 120, h = height() * platform::kTwipsPerPixel + 400;
   TabStrip1->Move(120, 720, std::max(0.0, w - 150), std::max(0.0, h - 665));
   // Only the row of tabs is drawn; the grid lies where the tab's page would.
   TabStrip1->resize(TabStrip1->width(), std::min(TabStrip1->height(), TabStrip1->sizeHint().height()));
-  Place(MSCurData, 240, 1080, std::max(0.0, w - 400), std::max(0.0, h - 1530));
+  platform::PlaceTwips(MSCurData, 240, 1080, std::max(0.0, w - 400), std::max(0.0, h - 1530));
 }
 
 void CurData::SelectTabByCode(std::int16_t index) { TabStrip1->SetSelectedItem(index); }

@@ -9,6 +9,7 @@
 #include "core/uitext.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
+#include "platform/mdiframe.h"
 #include "platform/modal.h"
 #include "platform/msgbox.h"
 #include "platform/vbnum.h"
@@ -19,12 +20,6 @@
 
 namespace trendview {
 namespace {
-
-int Px(double twips) { return static_cast<int>(std::lround(twips / 15.0)); }
-
-void Place(QWidget* w, double left, double top, double width, double height) {
-  w->setGeometry(Px(left), Px(top), Px(width), Px(height));
-}
 
 // A number as the system writes it, with its decimal separator.
 QString NumberText(double v) {
@@ -61,13 +56,13 @@ dlglenge::dlglenge() {
   txtMin = new QLineEdit(this);
   OKButton = new QPushButton(QStringLiteral("OK"), this);
   CancelButton = new QPushButton(this);
-  Place(lblMax, 480, 480, 600, 225);
-  Place(txtMax, 1200, 360, 1215, 495);
-  Place(lblMin, 480, 1200, 600, 225);
-  Place(txtMin, 1200, 1080, 1215, 495);
-  Place(OKButton, 360, 2640, 1215, 375);
-  Place(CancelButton, 1800, 2640, 1215, 375);
-  setFixedSize(Px(3600), Px(3195));
+  platform::PlaceTwips(lblMax, 480, 480, 600, 225);
+  platform::PlaceTwips(txtMax, 1200, 360, 1215, 495);
+  platform::PlaceTwips(lblMin, 480, 1200, 600, 225);
+  platform::PlaceTwips(txtMin, 1200, 1080, 1215, 495);
+  platform::PlaceTwips(OKButton, 360, 2640, 1215, 375);
+  platform::PlaceTwips(CancelButton, 1800, 2640, 1215, 375);
+  setFixedSize(platform::TwipsToPixels(3600), platform::TwipsToPixels(3195));
   connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
   connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
 }
@@ -322,11 +317,11 @@ dlgSyousai::dlgSyousai() {
   MSFlexGrid1 = new platform::FlexGrid(this);
   TabStrip1->setExpanding(false);
   for (int g = 0; g < 8; ++g) TabStrip1->AddTab(QString::number(g + 1), QString::fromUtf16(kGroupKeys[g]));
-  TabStrip1->setGeometry(Px(120), Px(120), Px(6600), TabStrip1->sizeHint().height());
-  Place(Label1, 240, 600, 1200, 300);
-  Place(Text1, 1440, 560, 3000, 360);
-  Place(MSFlexGrid1, 240, 1080, 6480, 4000);
-  setFixedSize(Px(6960), Px(5400));
+  TabStrip1->setGeometry(platform::TwipsToPixels(120), platform::TwipsToPixels(120), platform::TwipsToPixels(6600), TabStrip1->sizeHint().height());
+  platform::PlaceTwips(Label1, 240, 600, 1200, 300);
+  platform::PlaceTwips(Text1, 1440, 560, 3000, 360);
+  platform::PlaceTwips(MSFlexGrid1, 240, 1080, 6480, 4000);
+  setFixedSize(platform::TwipsToPixels(6960), platform::TwipsToPixels(5400));
   TabStrip1->Click = [this] { TabStrip1_Click(); };
 }
 
