@@ -249,6 +249,13 @@ inline Array2D<std::int16_t> StatResult;      // (channel 1..n, kind 1..3)
 inline bool ActiveInstant = false;
 inline bool ActiveTrend = false;
 inline bool ActiveCurData = false;
+// Exactly one of the three flags above is set: which kind of window the keys go to.
+enum class ActiveKind { Trend, Instant, CurData };
+inline void SetActive(ActiveKind k) {
+  ActiveTrend = k == ActiveKind::Trend;
+  ActiveInstant = k == ActiveKind::Instant;
+  ActiveCurData = k == ActiveKind::CurData;
+}
 inline bool ComBarShown = false;
 inline bool ComInstShown = false;
 inline bool ComWholeShown = false;

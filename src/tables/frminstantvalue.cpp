@@ -131,9 +131,7 @@ void frmInstantvalue::Form_Load() {
   loaded_ = true;
 
   core::InstantOpen[slot] = true;
-  core::ActiveInstant = true;
-  core::ActiveTrend = false;
-  core::ActiveCurData = false;
+  core::SetActive(core::ActiveKind::Instant);
 
   const std::int32_t b = core::InstRowBase[slot];
   core::InstPageFirst[slot] = b + 1;
@@ -184,23 +182,17 @@ void frmInstantvalue::subSetInstantWindowSize() {
 
 void frmInstantvalue::Form_Activate() {
   subSetCurFileFromCaption();
-  core::ActiveInstant = true;
-  core::ActiveTrend = false;
-  core::ActiveCurData = false;
+  core::SetActive(core::ActiveKind::Instant);
 }
 
 void frmInstantvalue::Form_Deactivate() {
-  core::ActiveTrend = true;
-  core::ActiveInstant = false;
-  core::ActiveCurData = false;
+  core::SetActive(core::ActiveKind::Trend);
 }
 
 void frmInstantvalue::Form_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  core::ActiveTrend = true;
-  core::ActiveInstant = false;
-  core::ActiveCurData = false;
+  core::SetActive(core::ActiveKind::Trend);
   subSetCurFileFromCaption();
   core::InstantOpen[core::CurFileNo] = false;
 }

@@ -107,33 +107,21 @@ void Casol_Right_Click(std::int16_t c) {
   trend::subCursorJump(best, c, 1);
 }
 
-void mnuEditAcasolLeft_Click() {
+namespace {
+// A step of one cursor, as the edit menu's four step commands make it; the
+// cursor must be on the plot.
+void StepCursor(std::int16_t c, void (*step)(std::int16_t)) {
   core::DisplayRec& d = core::CurDisplay();
-  if (!d.Cursor1Set) return Say(11140);
-  d.CursorSel = 0;
-  Casol_Left_Click(1);
+  if (!(c == 1 ? d.Cursor1Set : d.Cursor2Set)) return Say(c == 1 ? 11140 : 11141);
+  d.CursorSel = static_cast<std::int16_t>(c - 1);
+  step(c);
 }
+}  // namespace
 
-void mnuEditAcasolRight_Click() {
-  core::DisplayRec& d = core::CurDisplay();
-  if (!d.Cursor1Set) return Say(11140);
-  d.CursorSel = 0;
-  Casol_Right_Click(1);
-}
-
-void mnuEditBcasolLeft_Click() {
-  core::DisplayRec& d = core::CurDisplay();
-  if (!d.Cursor2Set) return Say(11141);
-  d.CursorSel = 1;
-  Casol_Left_Click(2);
-}
-
-void mnuEditBcasolRight_Click() {
-  core::DisplayRec& d = core::CurDisplay();
-  if (!d.Cursor2Set) return Say(11141);
-  d.CursorSel = 1;
-  Casol_Right_Click(2);
-}
+void mnuEditAcasolLeft_Click() { StepCursor(1, Casol_Left_Click); }
+void mnuEditAcasolRight_Click() { StepCursor(1, Casol_Right_Click); }
+void mnuEditBcasolLeft_Click() { StepCursor(2, Casol_Left_Click); }
+void mnuEditBcasolRight_Click() { StepCursor(2, Casol_Right_Click); }
 
 void mnuEditCurJump1_Click() {
   if (!core::CurDisplay().Cursor1Set) return Say(11140);

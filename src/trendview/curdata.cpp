@@ -129,9 +129,7 @@ void CurData::Form_Load() {
   const std::int16_t slot = core::CurFileNo;
   core::CurDataOpen[slot] = true;
   setWindowTitle(core::UiText(10599) + TwoDigits(slot));
-  core::ActiveInstant = false;
-  core::ActiveTrend = false;
-  core::ActiveCurData = true;
+  core::SetActive(core::ActiveKind::CurData);
   const core::DisplayRec& d = core::CurDisplay();
   const core::FileRec& f = core::CurFile();
   int t = 1;
@@ -183,23 +181,17 @@ void CurData::SetFileNo() {
 
 void CurData::Form_Activate() {
   SetFileNo();
-  core::ActiveCurData = true;
-  core::ActiveInstant = false;
-  core::ActiveTrend = false;
+  core::SetActive(core::ActiveKind::CurData);
 }
 
 void CurData::Form_Deactivate() {
-  core::ActiveTrend = true;
-  core::ActiveInstant = false;
-  core::ActiveCurData = false;
+  core::SetActive(core::ActiveKind::Trend);
 }
 
 void CurData::Form_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  core::ActiveTrend = true;
-  core::ActiveCurData = false;
-  core::ActiveInstant = false;
+  core::SetActive(core::ActiveKind::Trend);
   SetFileNo();
   core::CurDataOpen[core::CurFileNo] = false;
 }

@@ -287,9 +287,7 @@ void TrendForm::Form_Load() {
 
   TrendResizeEnabled = false;
   GroupChanging = false;
-  core::ActiveTrend = true;
-  core::ActiveInstant = false;
-  core::ActiveCurData = false;
+  core::SetActive(core::ActiveKind::Trend);
 
   subSetCurFileFromCaption();
   core::DisplayRec& d = core::CurDisplay();
@@ -365,18 +363,14 @@ void TrendForm::subFormSizeInit() {
 }
 
 void TrendForm::Form_Activate() {
-  core::ActiveTrend = true;
-  core::ActiveInstant = false;
-  core::ActiveCurData = false;
+  core::SetActive(core::ActiveKind::Trend);
   subSetCurFileFromCaption();
   if (WindowState() == platform::WindowState::Maximized) Horizontal() ? subTrendResize() : subTrendResize_Ver();
   TrendResizeEnabled = true;
 }
 
 void TrendForm::Form_Deactivate() {
-  core::ActiveTrend = false;
-  core::ActiveInstant = true;
-  core::ActiveCurData = false;
+  core::SetActive(core::ActiveKind::Instant);
   if (monitor_) return;
   const std::int16_t before = core::CurFileNo;
   subSetCurFileFromCaption();

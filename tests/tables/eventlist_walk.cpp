@@ -14,24 +14,13 @@
 #include <cstdio>
 
 #include "core/state.h"
+#include "support/click.h"
 #include "platform/modal.h"
 #include "shell/appmain.h"
 #include "shell/frmmain.h"
 #include "shell/targets.h"
 #include "tables/frmeventlist.h"
 #include "trendview/trendform.h"
-
-namespace {
-
-void Click(QWidget* w, QPoint at) {
-  const QPointF p(at), g(w->mapToGlobal(at));
-  QMouseEvent press(QEvent::MouseButtonPress, p, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, p, g, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(w, &press);
-  QApplication::sendEvent(w, &release);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -58,7 +47,7 @@ int main(int argc, char** argv) {
   });
   QTimer::singleShot(800, [&] {
     auto* plot = dynamic_cast<QWidget*>(w->Picture1.get());
-    Click(plot, QPoint(plot->width() / 20, plot->height() / 2));
+    zvtest::Click(plot, QPoint(plot->width() / 20, plot->height() / 2));
     f->mnuWindowAramu->trigger();
     if (instant) {
       f->mdiArea()->setActiveSubWindow(f->ChildFrameOf(w));

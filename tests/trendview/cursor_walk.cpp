@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "core/state.h"
+#include "support/click.h"
 #include "platform/controls_widget.h"
 #include "shell/appmain.h"
 #include "shell/frmmain.h"
@@ -20,18 +21,6 @@
 #include "platform/grid.h"
 #include "tables/frminstantvalue.h"
 #include "trendview/trendform.h"
-
-namespace {
-
-void Click(QWidget* w, QPoint at) {
-  const QPointF p(at), g(w->mapToGlobal(at));
-  QMouseEvent press(QEvent::MouseButtonPress, p, g, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, p, g, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(w, &press);
-  QApplication::sendEvent(w, &release);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -56,9 +45,9 @@ int main(int argc, char** argv) {
   });
   QTimer::singleShot(1300, [&] {
     auto* plot = dynamic_cast<QWidget*>(w->Picture1.get());
-    Click(plot, QPoint(plot->width() * 3 / 10, plot->height() / 2));
+    zvtest::Click(plot, QPoint(plot->width() * 3 / 10, plot->height() / 2));
     f->mnuCursorChange->trigger();  // the next plain click moves cursor 2
-    Click(plot, QPoint(plot->width() * 7 / 10, plot->height() / 2));
+    zvtest::Click(plot, QPoint(plot->width() * 7 / 10, plot->height() / 2));
   });
   QTimer::singleShot(1800, [&] { f->grab().save(trendPng); });
   QTimer::singleShot(2100, [&] {
@@ -81,7 +70,7 @@ int main(int argc, char** argv) {
   });
   QTimer::singleShot(3600, [&] {
     auto* plot = dynamic_cast<QWidget*>(w->Picture1.get());
-    Click(plot, QPoint(plot->width() * 85 / 100, plot->height() / 2));
+    zvtest::Click(plot, QPoint(plot->width() * 85 / 100, plot->height() / 2));
     if (auto* table = dynamic_cast<tables::frmInstantvalue*>(core::InstantForm[core::CurFileNo])) {
       const int row = table->MSFlexGrid1->Row();
       std::printf("instant values: row %d, %s\n", row, table->MSFlexGrid1->TextMatrix(row, 0).toUtf8().constData());
