@@ -41,9 +41,32 @@ namespace {
 std::optional<std::int64_t> g_diskFreeForTest;
 
 constexpr std::int16_t kFault = -32768;
-constexpr std::size_t kReadChunkBytes = 1 << 20;    // measurement bytes per read
-constexpr std::size_t kPointChunkBytes = 256 << 10;  // level-1 bytes per chunk, kept in cache
-constexpr std::size_t kWriterBuffer = 256 << 10;
+// Every page a buffer touches costs a fault, so the buffers stay small and
+// are reused, never cleared before they are filled.
+constexpr std::size_t kReadChunkBytes = 1 << 20;    // measurement bytes per chunk at most
+constexpr std::size_t kSliceBytes = 64 << 10;        // level-1 bytes condensed at once, kept in cache
+constexpr std::size_t kPointChunkBytes = 512 << 10;  // level-1 bytes per chunk (one write)
+constexpr std::size_t kWriterBuffer = 32 << 10;      // levels 3 and up, a few points per chunk
+constexpr std::size_t kSlack = 64;                   // readable bytes after a chunk's records
+
+// A vector whose new elements are left as they are (each is written before
+// it is read).
+template <class T>
+struct DefaultInit : std::allocator<T> {
+  DefaultInit() = default;
+  template <class U>
+  DefaultInit(const DefaultInit<U>&) {}
+  template <class U>
+  void construct(U* p) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+};
+template <class T>
+using Buf = std::vector<T, DefaultInit<T>>;
 
 std::optional<bool> g_simdForTest;
 
@@ -177,7 +200,36 @@ struct Plan {
   };
   std::vector<Quad> quads;
   std::vector<int> loose;  // text: fields in no run
+  // The level-1 point eight words (four channels) at a time, straight from
+  // the record's words (binary: the analog channels) or the fields' values
+  // (text: every channel): where the first source word of a block lies (in
+  // bytes) and which bytes go where. Channels past the blocks are done one
+  // by one (tail).
+  struct Block {
+    int from;
+    std::array<signed char, 16> shuffle;
+  };
+  std::vector<Block> blocks;
+  std::vector<Src> tailPairs, tailSingles;
+  std::vector<Di> tailDis;                 // text
+  std::vector<std::int16_t> diMasks;       // binary: per word of the digital inputs' part of the point
 };
+
+// Channels in point order with their first source word and whether it is a
+// pair (two words) or a single value (shown as both); from `base` bytes on.
+void MakeBlocks(Plan& p, const std::vector<std::pair<int, bool>>& chans, int base) {
+  const int whole = static_cast<int>(chans.size()) / 4;
+  for (int b = 0; b < whole; ++b) {
+    Plan::Block blk{base + 2 * chans[4 * b].first, {}};
+    for (int j = 0; j < 8; ++j) {
+      const auto [src, pair] = chans[4 * b + j / 2];
+      const int word = src + (pair ? j % 2 : 0) - chans[4 * b].first;  // 0 .. 7: sources only grow
+      blk.shuffle[2 * j] = static_cast<signed char>(2 * word);
+      blk.shuffle[2 * j + 1] = static_cast<signed char>(2 * word + 1);
+    }
+    p.blocks.push_back(blk);
+  }
+}
 
 bool MakePlan(const FileRec& f, bool binary, Plan& p) {
   const int ac = f.AnalogCount, dc = f.DiCount;
@@ -250,6 +302,30 @@ bool MakePlan(const FileRec& f, bool binary, Plan& p) {
       if (!covered[fi]) p.loose.push_back(fi);
     }
   }
+  // Sources in channel order: analog channels first, then (text) the
+  // digital inputs.
+  std::vector<std::pair<int, bool>> chans(static_cast<std::size_t>(binary ? ac : ac + dc));
+  for (const Plan::Src& s : p.pairs) chans[s.out] = {s.src, true};
+  for (const Plan::Src& s : p.singles) chans[s.out] = {s.src, false};
+  if (!binary) {
+    for (const Plan::Di& d : p.dis) chans[d.out] = {d.a, d.b != d.a};
+  }
+  MakeBlocks(p, chans, binary ? 4 : 0);
+  const int covered = 4 * static_cast<int>(p.blocks.size());
+  for (const Plan::Src& s : p.pairs) {
+    if (s.out >= covered) p.tailPairs.push_back(s);
+  }
+  for (const Plan::Src& s : p.singles) {
+    if (s.out >= covered) p.tailSingles.push_back(s);
+  }
+  for (const Plan::Di& d : p.dis) {
+    if (binary) {
+      p.diMasks.push_back(static_cast<std::int16_t>(d.a));
+      p.diMasks.push_back(static_cast<std::int16_t>(d.b));
+    } else if (d.out >= covered) {
+      p.tailDis.push_back(d);
+    }
+  }
   const std::int64_t need = binary ? 4 + 2 * std::int64_t{idx} : 21 + 8 * std::int64_t{idx};
   return f.RecSize >= need;
 }
@@ -277,53 +353,79 @@ bool TextValuesPlain(const Plan& p, const char* text, std::int16_t* w) {
 }
 
 #ifdef ZV_BUILD_AVX2
-// Four fields at a time. A field in the common shape (blanks, an optional
-// sign, digits up to its end) is converted here; any other goes to
-// FieldValue and so to the general rule.
-__attribute__((target("avx2"))) bool TextValuesAvx2(const Plan& p, const char* text, std::int16_t* w) {
+// Whether each field of a run of eight-byte fields (one bit per byte in
+// the masks: digits, signs, blanks) has the plain form: blanks, an optional
+// sign, digits up to its end.
+inline bool PlainForms(std::uint64_t digit, std::uint64_t sign, std::uint64_t blank) {
+  constexpr std::uint64_t kTop = 0x8080808080808080ULL, kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  const std::uint64_t before = ~digit & kLow7;   // per field the bytes before its digits ...
+  const std::uint64_t step = before + kOnes;     // ... a run from its first byte: no carries
+  const std::uint64_t signAt = (step >> 1) & kLow7;  // the byte right before the digits
+  return (digit | sign | blank) == ~std::uint64_t{0} && (digit & kTop) == kTop && (before & step) == 0 &&
+         (sign & ~signAt) == 0;
+}
+
+// Four fields (one run of the plan) moved to the ends of their eight bytes:
+// the digits' values in two halves of four digits (32 bits each), which of
+// them carry a minus (all ones in 64 bits) and the byte classes.
+struct QuadParts {
+  __m256i halves, minus;
+  std::uint32_t digit, sign, blank;
+};
+
+__attribute__((target("avx2"))) inline QuadParts SplitQuad(const Plan::Quad& q, const char* text) {
   const __m256i zero = _mm256_set1_epi8('0'), nine = _mm256_set1_epi8(9);
   const __m256i blank = _mm256_set1_epi8(' '), minus = _mm256_set1_epi8('-'), plus = _mm256_set1_epi8('+');
   const __m256i tens = _mm256_set1_epi16(0x010A), hundreds = _mm256_set1_epi32(0x00010064);
-  const __m256i tenThousand = _mm256_set1_epi64x(10000);
-  const __m256i atEnd = _mm256_set1_epi64x(static_cast<long long>(0xFF00000000000000ULL));
-  const __m256i none = _mm256_setzero_si256(), ones = _mm256_set1_epi8(-1);
-  const __m256i low = _mm256_set1_epi64x(-32768), high = _mm256_set1_epi64x(32767);
-  for (const Plan::Quad& q : p.quads) {
-    const __m256i from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.from.data()));
-    __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + 20 + 8 * q.first));
-    // Bytes taken from nowhere (index -1) come out zero and become blanks.
-    x = _mm256_shuffle_epi8(x, from);
-    x = _mm256_blendv_epi8(x, blank, from);
-    const __m256i d = _mm256_sub_epi8(x, zero);
-    const __m256i isDigit = _mm256_cmpeq_epi8(_mm256_min_epu8(d, nine), d);
-    const __m256i isBlank = _mm256_cmpeq_epi8(x, blank), isMinus = _mm256_cmpeq_epi8(x, minus);
-    const __m256i isSign = _mm256_or_si256(isMinus, _mm256_cmpeq_epi8(x, plus));
-    // Byte by byte, what may follow: a digit another digit or the field's
-    // end, a sign a digit, a blank anything but the end. That is the form
-    // blanks, an optional sign, digits up to the end.
-    const __m256i nextDigit = _mm256_srli_epi64(isDigit, 8);
-    const __m256i nextAny = _mm256_srli_epi64(_mm256_or_si256(_mm256_or_si256(isBlank, isSign), isDigit), 8);
-    __m256i good = _mm256_or_si256(_mm256_and_si256(isDigit, _mm256_or_si256(nextDigit, atEnd)),
-                                   _mm256_or_si256(_mm256_and_si256(isSign, nextDigit), _mm256_and_si256(isBlank, nextAny)));
-    // Digits most significant first: pairs, fours, then eight per field.
-    const __m256i t = _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_and_si256(d, isDigit), tens), hundreds);
-    const __m256i u = _mm256_add_epi64(_mm256_mul_epu32(t, tenThousand), _mm256_srli_epi64(t, 32));
-    const __m256i neg = _mm256_xor_si256(_mm256_cmpeq_epi64(isMinus, none), ones);
-    const __m256i v = _mm256_sub_epi64(_mm256_xor_si256(u, neg), neg);
-    good = _mm256_andnot_si256(_mm256_or_si256(_mm256_cmpgt_epi64(v, high), _mm256_cmpgt_epi64(low, v)), good);
-    const unsigned g = static_cast<unsigned>(_mm256_movemask_epi8(good));
-    alignas(32) std::int64_t vals[4];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(vals), v);
-    std::int16_t* out = w + q.first;
-    if (g == 0xFFFFFFFFu) {
-      for (int k = 0; k < 4; ++k) out[k] = static_cast<std::int16_t>(vals[k]);
+  const __m256i from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.from.data()));
+  __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + 20 + 8 * q.first));
+  // Bytes taken from nowhere (index -1) come out zero and become blanks.
+  x = _mm256_blendv_epi8(_mm256_shuffle_epi8(x, from), blank, from);
+  const __m256i d = _mm256_sub_epi8(x, zero);
+  const __m256i isDigit = _mm256_cmpeq_epi8(_mm256_min_epu8(d, nine), d);
+  const __m256i isMinus = _mm256_cmpeq_epi8(x, minus);
+  const __m256i isSign = _mm256_or_si256(isMinus, _mm256_cmpeq_epi8(x, plus));
+  QuadParts r;
+  r.halves = _mm256_madd_epi16(_mm256_maddubs_epi16(_mm256_and_si256(d, isDigit), tens), hundreds);
+  r.minus = _mm256_xor_si256(_mm256_cmpeq_epi64(isMinus, _mm256_setzero_si256()), _mm256_set1_epi8(-1));
+  r.digit = static_cast<std::uint32_t>(_mm256_movemask_epi8(isDigit));
+  r.sign = static_cast<std::uint32_t>(_mm256_movemask_epi8(isSign));
+  r.blank = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, blank)));
+  return r;
+}
+
+// Eight fields at a time, two runs of the plan. Fields in the plain form
+// are converted here; when any of the eight has another form or does not
+// fit in 16 bits, all eight go to FieldValue and so to the general rule.
+__attribute__((target("avx2"))) inline bool TextValuesAvx2(const Plan& p, const char* text, std::int16_t* w) {
+  const __m256i tenThousands = _mm256_set1_epi32(0x0001'2710);
+  const __m256i high = _mm256_set1_epi32(32767), low = _mm256_set1_epi32(-32768);
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  const std::size_t quads = p.quads.size();
+  for (std::size_t i = 0; i < quads; i += 2) {
+    const Plan::Quad& qa = p.quads[i];
+    const Plan::Quad& qb = p.quads[std::min(i + 1, quads - 1)];
+    const QuadParts a = SplitQuad(qa, text), b = SplitQuad(qb, text);
+    // Two halves per field, packed to 16 bits, then joined: the fields'
+    // magnitudes in 32 bits, in the order a0 a1 b0 b1 | a2 a3 b2 b3.
+    const __m256i mag = _mm256_madd_epi16(_mm256_packs_epi32(a.halves, b.halves), tenThousands);
+    const __m256i negative = _mm256_packs_epi32(a.minus, b.minus);  // all ones where a minus is
+    const __m256i v = _mm256_blendv_epi8(mag, _mm256_sub_epi32(_mm256_setzero_si256(), mag), negative);
+    const __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(v, high), _mm256_cmpgt_epi32(low, v));
+    const bool plain = PlainForms(a.digit | std::uint64_t{b.digit} << 32, a.sign | std::uint64_t{b.sign} << 32,
+                                  a.blank | std::uint64_t{b.blank} << 32) &&
+                       _mm256_testz_si256(outside, outside);
+    if (plain) {
+      // a0 a1 a2 a3 b0 b1 b2 b3 in the low 128 bits.
+      const __m128i vals = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(_mm256_packs_epi32(v, v), order));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(w + qa.first), vals);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(w + qb.first), _mm_unpackhi_epi64(vals, vals));
       continue;
     }
-    for (int k = 0; k < 4; ++k) {
-      if (((g >> 8 * k) & 0xFF) == 0xFF) {
-        out[k] = static_cast<std::int16_t>(vals[k]);
-      } else if (!FieldValue(p, text, q.first + k, out[k])) {
-        return false;
+    for (const Plan::Quad* q : {&qa, &qb}) {
+      for (int k = 0; k < 4; ++k) {
+        if (!FieldValue(p, text, q->first + k, w[q->first + k])) return false;
       }
     }
   }
@@ -333,14 +435,6 @@ __attribute__((target("avx2"))) bool TextValuesAvx2(const Plan& p, const char* t
   return true;
 }
 #endif
-
-// The values of a text record's fields, in field order.
-inline bool TextValues(const Plan& p, const char* text, std::int16_t* w) {
-#ifdef ZV_BUILD_AVX2
-  if (UseAvx2()) return TextValuesAvx2(p, text, w);
-#endif
-  return TextValuesPlain(p, text, w);
-}
 
 // One level-1 point from the values of a record: the minimum and maximum
 // of every channel. Its sum, count and smallest valid value are not kept:
@@ -365,6 +459,78 @@ inline void Level1Point(const Plan& p, const std::int16_t* w, std::int16_t* v) {
     }
   }
 }
+
+#ifdef ZV_BUILD_AVX2
+// The blocks of a level-1 point: eight words picked from 16 bytes of the
+// source. Reads up to 16 bytes past the last block's first source word.
+__attribute__((target("avx2"))) inline void ShuffleBlocks(const Plan& p, const unsigned char* src, std::int16_t* v) {
+  for (const Plan::Block& b : p.blocks) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + b.from));
+    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.shuffle.data()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(v), _mm_shuffle_epi8(x, m));
+    v += 8;
+  }
+}
+
+inline std::int16_t WordAt(const unsigned char* p) {
+  std::int16_t w;
+  std::memcpy(&w, p, 2);
+  return w;
+}
+
+// Level-1 points of n binary records (each rs bytes) at rec. The records'
+// buffer must have 16 readable bytes after the last record.
+__attribute__((target("avx2"))) void Level1BinSimd(const Plan& p, const unsigned char* rec, std::size_t rs,
+                                                   std::size_t n, int channels, int analog, std::int16_t* v) {
+  const std::size_t vs = 2 * static_cast<std::size_t>(channels);
+  const int diWords = static_cast<int>(p.diMasks.size());
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+  for (std::size_t r = 0; r < n; ++r, rec += rs, v += vs) {
+    ShuffleBlocks(p, rec, v);
+    const unsigned char* w = rec + 4;
+    for (const Plan::Src& s : p.tailPairs) {
+      v[2 * s.out] = WordAt(w + 2 * s.src);
+      v[2 * s.out + 1] = WordAt(w + 2 * s.src + 2);
+    }
+    for (const Plan::Src& s : p.tailSingles) v[2 * s.out] = v[2 * s.out + 1] = WordAt(w + 2 * s.src);
+    if (diWords == 0) continue;
+    // Each digital input's bits of the status word as 0 or 1.
+    const std::uint16_t status = static_cast<std::uint16_t>(WordAt(w + 2 * p.diWord));
+    const __m128i all = _mm_set1_epi16(static_cast<short>(status));
+    std::int16_t* d = v + 2 * analog;
+    int j = 0;
+    for (; j + 8 <= diWords; j += 8) {
+      const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.diMasks.data() + j));
+      const __m128i off = _mm_cmpeq_epi16(_mm_and_si128(all, m), zero);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), _mm_andnot_si128(off, one));
+    }
+    for (; j < diWords; ++j) d[j] = (status & static_cast<std::uint16_t>(p.diMasks[j])) ? 1 : 0;
+  }
+}
+
+// Level-1 points of n text records; false when a field is no 16-bit number.
+__attribute__((target("avx2"))) bool Level1TextSimd(const Plan& p, const unsigned char* rec, std::size_t rs,
+                                                    std::size_t n, int channels, std::int16_t* v) {
+  const std::size_t vs = 2 * static_cast<std::size_t>(channels);
+  // The fields' values, with room for the last block's reach.
+  alignas(16) std::array<std::int16_t, 2 * kMaxChannels + 2 + 8> w{};
+  const auto* wb = reinterpret_cast<const unsigned char*>(w.data());
+  for (std::size_t r = 0; r < n; ++r, rec += rs, v += vs) {
+    if (!TextValuesAvx2(p, reinterpret_cast<const char*>(rec), w.data())) return false;
+    ShuffleBlocks(p, wb, v);
+    for (const Plan::Src& s : p.tailPairs) {
+      v[2 * s.out] = w[s.src];
+      v[2 * s.out + 1] = w[s.src + 1];
+    }
+    for (const Plan::Src& s : p.tailSingles) v[2 * s.out] = v[2 * s.out + 1] = w[s.src];
+    for (const Plan::Di& d : p.tailDis) {
+      v[2 * d.out] = w[d.a];
+      v[2 * d.out + 1] = w[d.b];
+    }
+  }
+  return true;
+}
+#endif
 
 // Up to ten level-1 points into one level-2 point, a channel at a time from
 // channel first on; the members' COM elements are derived from their values
@@ -504,12 +670,13 @@ __attribute__((target("avx2"))) void FoldLevel1Avx2(int channels, int analog, in
   const __m256i validBias = _mm256_set1_epi16(0x7FFE), validTop = _mm256_set1_epi16(static_cast<short>(0xFFFC));
   const __m256i none = _mm256_set1_epi16(-1), ones = _mm256_set1_epi16(1);
   const __m256i maxLanes = _mm256_set1_epi32(static_cast<int>(0xFFFF0000u));
+  const __m256i lowHalves = _mm256_set1_epi32(0xFFFF);
+  const __m256i analogs = _mm256_set1_epi16(static_cast<short>(analog));
+  const __m256i laneChannel = _mm256_setr_epi16(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
   int ch = 0;
   for (; ch + 8 <= channels; ch += 8) {
     // Lanes of analog channels take part in sums and counts.
-    alignas(32) std::int16_t am[16];
-    for (int k = 0; k < 16; ++k) am[k] = ch + k / 2 < analog ? -1 : 0;
-    const __m256i summed = _mm256_load_si256(reinterpret_cast<const __m256i*>(am));
+    const __m256i summed = _mm256_cmpgt_epi16(analogs, _mm256_add_epi16(_mm256_set1_epi16(static_cast<short>(ch)), laneChannel));
     const __m256i head = load(v + 2 * ch);
     __m256i lo = _mm256_add_epi16(head, bias), hi = lo;
     __m256i sum = _mm256_setzero_si256(), count = _mm256_setzero_si256(), least = none;
@@ -528,17 +695,23 @@ __attribute__((target("avx2"))) void FoldLevel1Avx2(int channels, int analog, in
     const __m256i mn = _mm256_blendv_epi8(_mm256_sub_epi16(lo, bias), fault, _mm256_cmpeq_epi16(head, fault));
     const __m256i mx = _mm256_sub_epi16(hi, bias);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(ov + 2 * ch), _mm256_blendv_epi8(mn, mx, maxLanes));
-    // The smaller of each channel's two lanes; FFFF (biased) when none was valid.
+    // The smaller of each channel's two lanes, in the low half of its 32
+    // bits; biased FFFF when none was valid, which unbiased is the fault mark.
     least = _mm256_min_epu16(least, _mm256_srli_epi32(least, 16));
-    alignas(32) std::int32_t sums[8], counts[8];
-    alignas(32) std::uint16_t leasts[16];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(sums), sum);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(counts), count);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(leasts), least);
-    for (int k = 0; k < 8; ++k) {
-      const int l = leasts[2 * k];
-      oc[ch + k] = OplComEl{sums[k], counts[k], l == 0xFFFF ? kFault : static_cast<std::int16_t>(l - 0x7FFF), 0};
-    }
+    const __m256i vmin = _mm256_and_si256(_mm256_sub_epi16(least, bias), lowHalves);
+    // Eight COM elements: the sum widened to 64 bits, then count, valid
+    // minimum and the reserved zero. Unpacking works within 128-bit halves,
+    // so elements 0 and 4, 1 and 5 ... come out together.
+    const __m256i sign = _mm256_srai_epi32(sum, 31);
+    const __m256i sA = _mm256_unpacklo_epi32(sum, sign), sB = _mm256_unpackhi_epi32(sum, sign);
+    const __m256i cA = _mm256_unpacklo_epi32(count, vmin), cB = _mm256_unpackhi_epi32(count, vmin);
+    const __m256i e04 = _mm256_unpacklo_epi64(sA, cA), e15 = _mm256_unpackhi_epi64(sA, cA);
+    const __m256i e26 = _mm256_unpacklo_epi64(sB, cB), e37 = _mm256_unpackhi_epi64(sB, cB);
+    auto* o = reinterpret_cast<__m256i*>(oc + ch);
+    _mm256_storeu_si256(o, _mm256_permute2x128_si256(e04, e15, 0x20));
+    _mm256_storeu_si256(o + 1, _mm256_permute2x128_si256(e26, e37, 0x20));
+    _mm256_storeu_si256(o + 2, _mm256_permute2x128_si256(e04, e15, 0x31));
+    _mm256_storeu_si256(o + 3, _mm256_permute2x128_si256(e26, e37, 0x31));
   }
   FoldLevel1From(ch, channels, analog, members, v, ov, oc);
 }
@@ -559,15 +732,58 @@ inline void FoldGroup(int channels, int members, const std::int16_t* v, const Op
   FoldGroupFrom(0, channels, members, v, c, ov, oc);
 }
 
-// Threads that run one job side by side (job(i) on thread i) while the
-// caller goes on with something else; without threads the job runs at once.
+// COM elements as the files hold them; false when a sum does not fit.
+bool ComToDiskFrom(std::size_t i, const OplComEl* c, std::size_t n, OplComDisk* d) {
+  for (; i < n; ++i) {
+    if (c[i].Sum >= kOplComSumLimit || c[i].Sum < -kOplComSumLimit) return false;
+    d[i] = ToDisk(c[i]);
+  }
+  return true;
+}
+
+#ifdef ZV_BUILD_AVX2
+static_assert(offsetof(OplComDisk, SumHigh) == 4 && offsetof(OplComDisk, ValidMin) == 6 && offsetof(OplComDisk, Count) == 8);
+
+// Two elements at a time: the sum's six low bytes, the valid minimum and the
+// count picked out of each; a sum fits when it plus 2^47 is below 2^48.
+__attribute__((target("avx2"))) bool ComToDiskAvx2(const OplComEl* c, std::size_t n, OplComDisk* d) {
+  const __m256i pick = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 12, 13, 8, 9, 10, 11, -1, -1, -1, -1,  //
+                                        0, 1, 2, 3, 4, 5, 12, 13, 8, 9, 10, 11, -1, -1, -1, -1);
+  const __m256i half = _mm256_set_epi64x(0, std::int64_t{1} << 47, 0, std::int64_t{1} << 47);
+  const __m256i sums = _mm256_set_epi64x(0, -1, 0, -1);
+  __m256i over = _mm256_setzero_si256();
+  std::size_t i = 0;
+  // Each store writes four bytes past its element, which the next one
+  // overwrites; the last element is left to the plain loop.
+  for (; i + 3 <= n; i += 2) {
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + i));
+    over = _mm256_or_si256(over, _mm256_and_si256(_mm256_srli_epi64(_mm256_add_epi64(x, half), 48), sums));
+    const __m256i y = _mm256_shuffle_epi8(x, pick);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm256_castsi256_si128(y));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 1), _mm256_extracti128_si256(y, 1));
+  }
+  if (!_mm256_testz_si256(over, over)) return false;
+  return ComToDiskFrom(i, c, n, d);
+}
+#endif
+
+bool ComToDisk(const OplComEl* c, std::size_t n, OplComDisk* d) {
+#ifdef ZV_BUILD_AVX2
+  if (UseAvx2()) return ComToDiskAvx2(c, n, d);
+#endif
+  return ComToDiskFrom(0, c, n, d);
+}
+
+// Threads that share out the items of one job (job(i) for i below n):
+// its own threads take part, and so do the caller (Finish) and anyone who
+// calls Help, such as the writer once its write is done. An item is taken by
+// whoever is free first, so no thread waits for a slow one while items are left.
 class Crew {
  public:
   explicit Crew(int threads) {
-    for (int i = 0; i < threads; ++i) threads_.emplace_back([this, i] { Loop(i); });
+    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Loop(); });
   }
   ~Crew() {
-    Wait();
     {
       std::lock_guard lock(m_);
       stop_ = true;
@@ -575,56 +791,82 @@ class Crew {
     cv_.notify_all();
     for (std::thread& t : threads_) t.join();
   }
-  // Slices a job is cut into.
-  int size() const { return threads_.empty() ? 1 : static_cast<int>(threads_.size()); }
-  void Start(const std::function<void(int)>& job) {
-    if (threads_.empty()) return job(0);
+  void Start(const std::function<void(std::size_t)>& job, std::size_t n) {
     {
       std::lock_guard lock(m_);
       job_ = &job;
-      pending_ = static_cast<int>(threads_.size());
+      n_ = n;
+      next_ = 0;
+      finished_ = 0;
       ++generation_;
     }
-    cv_.notify_all();
+    if (!threads_.empty()) cv_.notify_all();
   }
-  void Wait() {
+  // Takes items of the job in hand, if any, until none are left.
+  void Help() {
+    const std::function<void(std::size_t)>* job;
+    {
+      std::lock_guard lock(m_);
+      if (job_ == nullptr) return;
+      job = job_;
+      ++active_;
+    }
+    Work(*job);
+  }
+  // Helps, then waits until every item is done and nobody is inside the job.
+  void Finish() {
+    Help();
     std::unique_lock lock(m_);
-    done_.wait(lock, [this] { return pending_ == 0; });
+    done_.wait(lock, [this] { return job_ == nullptr || (finished_ == n_ && active_ == 0); });
+    job_ = nullptr;
   }
 
  private:
-  void Loop(int index) {
+  void Work(const std::function<void(std::size_t)>& job) {
+    std::size_t did = 0;
+    for (;;) {
+      const std::size_t i = next_.fetch_add(1);
+      if (i >= n_) break;
+      job(i);
+      ++did;
+    }
+    std::lock_guard lock(m_);
+    finished_ += did;
+    if (--active_ == 0 && finished_ == n_) done_.notify_all();
+  }
+  void Loop() {
     std::uint64_t seen = 0;
     for (;;) {
-      const std::function<void(int)>* job;
+      const std::function<void(std::size_t)>* job;
       {
         std::unique_lock lock(m_);
-        cv_.wait(lock, [&] { return stop_ || generation_ != seen; });
+        cv_.wait(lock, [&] { return stop_ || (job_ != nullptr && generation_ != seen); });
         if (stop_) return;
         seen = generation_;
         job = job_;
+        ++active_;
       }
-      (*job)(index);
-      {
-        std::lock_guard lock(m_);
-        if (--pending_ == 0) done_.notify_all();
-      }
+      Work(*job);
     }
   }
   std::vector<std::thread> threads_;
   std::mutex m_;
   std::condition_variable cv_, done_;
-  const std::function<void(int)>* job_ = nullptr;
+  const std::function<void(std::size_t)>* job_ = nullptr;
+  std::size_t n_ = 0;  // set under m_ while nobody works on a job
+  std::atomic<std::size_t> next_{0};
+  std::size_t finished_ = 0;
+  int active_ = 0;
   std::uint64_t generation_ = 0;
-  int pending_ = 0;
   bool stop_ = false;
 };
 
 // Writes one chunk's output while the next chunk is being computed. At most
-// one job is pending: Submit waits for the one before.
+// one job is pending: Submit waits for the one before. Between writes the
+// thread helps the crew.
 class Flusher {
  public:
-  explicit Flusher(bool threaded) {
+  Flusher(bool threaded, Crew& crew) : crew_(crew) {
     if (threaded) thread_ = std::thread([this] { Loop(); });
   }
   ~Flusher() {
@@ -669,8 +911,12 @@ class Flusher {
       if (!ok) failed_ = true;
       work_ = nullptr;
       cv_.notify_all();
+      lock.unlock();
+      crew_.Help();
+      lock.lock();
     }
   }
+  Crew& crew_;
   std::thread thread_;
   std::mutex m_;
   std::condition_variable cv_;
@@ -689,10 +935,10 @@ struct Level {
   std::vector<std::int16_t> accV;
   std::vector<OplComEl> accC;
   int members = 0;
-  std::vector<std::int16_t> outV[2];
-  std::vector<OplComEl> outC[2];
+  Buf<std::int16_t> outV[2];
+  Buf<OplComEl> outC[2];
   std::size_t outN[2] = {0, 0};
-  std::vector<OplComDisk> disk;  // the COM points as written
+  Buf<OplComDisk> disk;  // the COM points as written
 };
 
 class Builder {
@@ -714,20 +960,29 @@ class Builder {
   Plan plan_;
   int tc_ = 0;
   std::vector<std::unique_ptr<Level>> levels_;  // index 0 = level 1
-  std::vector<std::int16_t> raw_[2];            // record bytes of two chunks (aligned)
+  Buf<std::int16_t> raw_[2];                    // record bytes of two chunks (aligned)
   const std::int16_t* raw_in_ = nullptr;        // the chunk being condensed
 };
 
 bool Builder::Level1(std::size_t from, std::size_t to, int set) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(raw_in_);
+  const std::size_t rs = static_cast<std::size_t>(f_.RecSize);
+  std::int16_t* out = levels_[0]->outV[set].data() + from * 2 * tc_;
+#ifdef ZV_BUILD_AVX2
+  if (UseAvx2()) {
+    if (binary_) {
+      Level1BinSimd(plan_, bytes + from * rs, rs, to - from, tc_, f_.AnalogCount, out);
+      return true;
+    }
+    return Level1TextSimd(plan_, bytes + from * rs, rs, to - from, tc_, out);
+  }
+#endif
   // One record's values, on this thread's own stack (a shared cache line
   // between threads would cost more than the work).
   std::array<std::int16_t, 2 * kMaxChannels + 2> scratch;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(raw_in_);
-  const std::size_t rs = static_cast<std::size_t>(f_.RecSize);
-  Level& l1 = *levels_[0];
   for (std::size_t r = from; r < to; ++r) {
     const unsigned char* rec = bytes + r * rs;
-    std::int16_t* v = l1.outV[set].data() + r * 2 * tc_;
+    std::int16_t* v = out + (r - from) * 2 * tc_;
     if (binary_) {
       const std::int16_t* w;
       if (rs % 2 == 0) {
@@ -738,7 +993,7 @@ bool Builder::Level1(std::size_t from, std::size_t to, int set) {
       }
       Level1Point<true>(plan_, w, v);
     } else {
-      if (!TextValues(plan_, reinterpret_cast<const char*>(rec), scratch.data())) return false;
+      if (!TextValuesPlain(plan_, reinterpret_cast<const char*>(rec), scratch.data())) return false;
       Level1Point<false>(plan_, scratch.data(), v);
     }
   }
@@ -808,12 +1063,8 @@ bool Builder::WriteSet(int set) {
     if (!lv.value.Append(lv.outV[set].data(), n * 2 * tc_ * sizeof(std::int16_t))) return false;
     // Level 1's sums and counts follow from its values: its COM file stays empty.
     if (k == 0) continue;
-    const OplComEl* c = lv.outC[set].data();
     lv.disk.resize(n * tc_);
-    for (std::size_t i = 0; i < n * tc_; ++i) {
-      if (c[i].Sum >= kOplComSumLimit || c[i].Sum < -kOplComSumLimit) return false;
-      lv.disk[i] = ToDisk(c[i]);
-    }
+    if (!ComToDisk(lv.outC[set].data(), n * tc_, lv.disk.data())) return false;
     if (!lv.com.Append(lv.disk.data(), n * tc_ * sizeof(OplComDisk))) return false;
   }
   return true;
@@ -838,7 +1089,8 @@ bool Builder::Run() {
   levels_.reserve(L + 1);
   for (int k = 1; k <= L + 1; ++k) {
     auto lv = std::make_unique<Level>();
-    const std::size_t buf = k <= 2 ? kWriterBuffer : kWriterBuffer / 8;
+    // Levels 1 and 2 are written straight from the chunk's points.
+    const std::size_t buf = k <= 2 ? 0 : kWriterBuffer;
     const bool made = lv->value.Create(OplFileName(slot, k, false), buf) &&
                       lv->com.Create(OplFileName(slot, k, true), buf);
     levels_.push_back(std::move(lv));
@@ -857,23 +1109,31 @@ bool Builder::Run() {
   if (total < 1) return false;
   std::int64_t pos = f_.DataStart + (firstRec - 1) * std::int64_t{f_.RecSize};
 
-  // Large files are condensed by a few threads, each on its own slice of a
-  // chunk, while the caller reads the next chunk and a writer writes the one
-  // before; the result is the same as on one thread.
-  // Two cores are left to the reader and the writer: on fewer cores the
-  // condensing threads would only wait for them.
-  int threads = total >= 20000 ? platform::UsableCores() - 2 : 1;
-  if (g_threadsForTest) threads = *g_threadsForTest;
+  // Large files are condensed slice by slice by whichever thread is free:
+  // the caller once it has read the next chunk, the writer (a thread of its
+  // own from two cores on) once it has written the chunk before, and from
+  // four cores on a crew of up to four more. Who condenses which slice does
+  // not change the result.
+  const int cores = platform::UsableCores();
+  int threads = total >= 20000 ? cores - 2 : 1;
+  bool ownWriter = total >= 20000 && cores >= 2;
+  if (g_threadsForTest) {
+    threads = *g_threadsForTest;
+    ownWriter = threads > 1;
+  }
   threads = std::clamp(threads, 1, 4);
   Crew crew(threads > 1 ? threads : 0);
-  Flusher flusher(threads > 1);
+  Flusher flusher(ownWriter, crew);
 
+  // A chunk is condensed a slice at a time by whichever thread is free;
+  // slices start on multiples of ten, so the groups are those of the file.
   const std::size_t pointBytes = static_cast<std::size_t>(tc_) * 4;
-  std::size_t slice = std::min(kPointChunkBytes / pointBytes, kReadChunkBytes / f_.RecSize);
-  slice = std::max<std::size_t>(10, slice / 10 * 10);
-  const std::size_t chunk = slice * static_cast<std::size_t>(crew.size());
   const std::size_t rs = static_cast<std::size_t>(f_.RecSize);
-  for (auto& r : raw_) r.resize((chunk * rs + 1) / 2 + 1);
+  std::size_t slice = std::min(kSliceBytes / pointBytes, kReadChunkBytes / rs);
+  slice = std::max<std::size_t>(10, slice / 10 * 10);
+  std::size_t chunk = std::min(kPointChunkBytes / pointBytes, kReadChunkBytes / rs);
+  chunk = std::max(slice, chunk / slice * slice);
+  for (auto& r : raw_) r.resize((chunk * rs + kSlack) / 2 + 1);
   for (int set = 0; set < 2; ++set) {
     levels_[0]->outV[set].resize(chunk * 2 * tc_);
     if (L >= 1) {
@@ -893,22 +1153,20 @@ bool Builder::Run() {
     const bool last = done == total;
     raw_in_ = raw_[set].data();
 
-    // Levels 1 and 2, slice by slice; slices start on multiples of ten.
-    const std::function<void(int)> job = [&, n, set](int w) {
-      const std::size_t a = std::min(n, static_cast<std::size_t>(w) * slice);
-      const std::size_t b = std::min(n, a + slice);
-      if (a >= b) return;
+    // Levels 1 and 2.
+    const std::function<void(std::size_t)> job = [&, n, set](std::size_t i) {
+      const std::size_t a = i * slice, b = std::min(n, a + slice);
       if (!Level1(a, b, set)) {
         fieldsOk = false;
         return;
       }
       if (L >= 1) Level2(a, b, set);
     };
-    crew.Start(job);
+    crew.Start(job, (n + slice - 1) / slice);
     const std::size_t next = static_cast<std::size_t>(std::min<std::int64_t>(chunk, total - done));
     const bool readOk = next == 0 || meas_.ReadAt(pos, raw_[set ^ 1].data(), next * rs);
     pos += static_cast<std::int64_t>(next * rs);
-    crew.Wait();
+    crew.Finish();
     if (!fieldsOk || !readOk) return false;
     levels_[0]->outN[set] = n;
     if (L >= 1) levels_[1]->outN[set] = (n + 9) / 10;

@@ -27,7 +27,8 @@ bool Writer::Create(const std::string& path, std::size_t bufferBytes) {
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd_ < 0) return false;
   created_ = true;
-  buf_.resize(bufferBytes);
+  buf_.reset();
+  cap_ = bufferBytes;
   used_ = 0;
   return true;
 }
@@ -47,7 +48,7 @@ bool Writer::WriteAll(const char* p, std::size_t n) {
 
 bool Writer::Flush() {
   if (used_ == 0) return true;
-  bool ok = WriteAll(buf_.data(), used_);
+  bool ok = WriteAll(buf_.get(), used_);
   used_ = 0;
   if (!ok) failed_ = true;
   return ok;
@@ -56,17 +57,19 @@ bool Writer::Flush() {
 bool Writer::Append(const void* data, std::size_t n) {
   if (fd_ < 0 || failed_) return false;
   const char* p = static_cast<const char*>(data);
-  if (used_ + n <= buf_.size()) {
-    std::memcpy(buf_.data() + used_, p, n);
+  if (used_ + n <= cap_) {
+    if (!buf_) buf_ = std::make_unique_for_overwrite<char[]>(cap_);
+    std::memcpy(buf_.get() + used_, p, n);
     used_ += n;
     return true;
   }
   if (!Flush()) return false;
-  if (n >= buf_.size()) {
+  if (n >= cap_) {
     if (!WriteAll(p, n)) return !(failed_ = true);
     return true;
   }
-  std::memcpy(buf_.data(), p, n);
+  if (!buf_) buf_ = std::make_unique_for_overwrite<char[]>(cap_);
+  std::memcpy(buf_.get(), p, n);
   used_ = n;
   return true;
 }
@@ -76,8 +79,7 @@ bool Writer::Close() {
   bool ok = Flush();
   ok = ::close(fd_) == 0 && ok && !failed_;
   fd_ = -1;
-  buf_.clear();
-  buf_.shrink_to_fit();
+  buf_.reset();
   return ok;
 }
 
@@ -85,8 +87,7 @@ void Writer::Abandon() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   used_ = 0;
-  buf_.clear();
-  buf_.shrink_to_fit();
+  buf_.reset();
 }
 
 Reader::Reader(const std::string& path) { fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }

@@ -2,6 +2,7 @@
 // Small file helpers shared by the work-file writer and readers.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ class Writer {
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
 
+  // Appends are gathered in a buffer of bufferBytes (made at the first
+  // append), or written straight away when it is 0.
   bool Create(const std::string& path, std::size_t bufferBytes);
   bool Append(const void* data, std::size_t n);
   // Flushes and closes; false when anything failed since Create.
@@ -33,7 +36,8 @@ class Writer {
   bool failed_ = false;
   bool created_ = false;
   std::string path_;
-  std::vector<char> buf_;
+  std::unique_ptr<char[]> buf_;
+  std::size_t cap_ = 0;
   std::size_t used_ = 0;
 };
 

@@ -295,6 +295,33 @@ TEST_F(WorkFilesTest, TextLevelsAndStatisticsMatchPlainComputation) {
   }
 }
 
+// Wider layouts: channels in runs of four with some left over, and the
+// digital inputs' states eight words at a time, built every way.
+TEST_F(WorkFilesTest, WideLayoutsMatchPlainComputation) {
+  struct Case {
+    int analog, di;
+    bool text, simd;
+    int threads;
+  };
+  const Case cases[] = {{11, 5, false, true, 3}, {11, 5, true, true, 1}, {64, 8, false, true, 1},
+                        {64, 8, true, true, 3},  {64, 8, false, false, 3}, {30, 8, true, false, 1},
+                        {1, 8, false, true, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.analog) + " analog, " + std::to_string(c.di) + " DI" + (c.text ? ", text" : "") +
+                 (c.simd ? "" : ", plain") + ", threads " + std::to_string(c.threads));
+    core::SetOplBuildThreadsForTest(c.threads);
+    core::SetOplBuildSimdForTest(c.simd ? std::nullopt : std::optional<bool>(false));
+    FixLayout s;
+    s.text = c.text;
+    for (int a = 0; a < c.analog; ++a) s.analog.push_back({a % 3 != 1, a % 5});
+    for (int d = 0; d < c.di; ++d) s.di.push_back({d + 1, d % 3 != 2});
+    ASSERT_TRUE(Build(s, 12345, static_cast<std::uint32_t>(c.analog * 7 + c.di)));
+    ExpectLevelsMatchReference();
+    ExpectStatsOverRandomRanges(10, 3);
+    if (HasFatalFailure()) return;
+  }
+}
+
 TEST_F(WorkFilesTest, SingleChannelFileWithoutFaults) {
   FixLayout s;
   s.analog = {{false, 0}};
