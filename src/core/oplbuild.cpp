@@ -44,7 +44,7 @@ constexpr std::int16_t kFault = -32768;
 // Every page a buffer touches costs a fault, so the buffers stay small and
 // are reused, never cleared before they are filled.
 constexpr std::size_t kReadChunkBytes = 1 << 20;    // measurement bytes per chunk at most
-constexpr std::size_t kSliceBytes = 64 << 10;        // level-1 bytes condensed at once, kept in cache
+constexpr std::size_t kSliceBytes = 16 << 10;        // level-1 bytes condensed at once, kept in cache
 constexpr std::size_t kPointChunkBytes = 512 << 10;  // level-1 bytes per chunk (one write)
 constexpr std::size_t kWriterBuffer = 32 << 10;      // levels 3 and up, a few points per chunk
 constexpr std::size_t kSlack = 64;                   // readable bytes after a chunk's records
@@ -774,6 +774,25 @@ bool ComToDisk(const OplComEl* c, std::size_t n, OplComDisk* d) {
   return ComToDiskFrom(0, c, n, d);
 }
 
+// Waits until pred holds (checked under the lock), looking again for some
+// tens of microseconds before going to sleep: between the chunks of a build
+// most waits are that short, and waking a sleeping thread costs more.
+template <class Pred>
+void Await(std::unique_lock<std::mutex>& lock, std::condition_variable& cv, Pred pred) {
+  for (int i = 0; i < 64 && !pred(); ++i) {
+    lock.unlock();
+    for (int k = 0; k < 32; ++k) {
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#else
+      std::this_thread::yield();
+#endif
+    }
+    lock.lock();
+  }
+  cv.wait(lock, pred);
+}
+
 // Threads that share out the items of one job (job(i) for i below n):
 // its own threads take part, and so do the caller (Finish) and anyone who
 // calls Help, such as the writer once its write is done. An item is taken by
@@ -817,7 +836,7 @@ class Crew {
   void Finish() {
     Help();
     std::unique_lock lock(m_);
-    done_.wait(lock, [this] { return job_ == nullptr || (finished_ == n_ && active_ == 0); });
+    Await(lock, done_, [this] { return job_ == nullptr || (finished_ == n_ && active_ == 0); });
     job_ = nullptr;
   }
 
@@ -840,7 +859,7 @@ class Crew {
       const std::function<void(std::size_t)>* job;
       {
         std::unique_lock lock(m_);
-        cv_.wait(lock, [&] { return stop_ || (job_ != nullptr && generation_ != seen); });
+        Await(lock, cv_, [&] { return stop_ || (job_ != nullptr && generation_ != seen); });
         if (stop_) return;
         seen = generation_;
         job = job_;
@@ -886,7 +905,7 @@ class Flusher {
       return;
     }
     std::unique_lock lock(m_);
-    cv_.wait(lock, [this] { return !work_; });
+    Await(lock, cv_, [this] { return !work_; });
     work_ = std::move(work);
     cv_.notify_all();
   }
@@ -903,7 +922,7 @@ class Flusher {
   void Loop() {
     std::unique_lock lock(m_);
     for (;;) {
-      cv_.wait(lock, [this] { return stop_ || work_; });
+      Await(lock, cv_, [this] { return stop_ || work_; });
       if (!work_) return;
       lock.unlock();
       const bool ok = work_();
