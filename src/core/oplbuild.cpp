@@ -70,10 +70,18 @@ using Buf = std::vector<T, DefaultInit<T>>;
 
 std::optional<bool> g_simdForTest;
 
+std::optional<bool> g_wideForTest;
+
 #ifdef ZV_BUILD_AVX2
 inline bool UseAvx2() {
   static const bool avx2 = __builtin_cpu_supports("avx2");
   return avx2 && g_simdForTest.value_or(true);
+}
+
+inline bool UseAvx512() {
+  static const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                           __builtin_cpu_supports("avx512vbmi");
+  return wide && UseAvx2() && g_wideForTest.value_or(true);
 }
 #endif
 
@@ -200,6 +208,15 @@ struct Plan {
   };
   std::vector<Quad> quads;
   std::vector<int> loose;  // text: fields in no run
+  // text, where the processor has 64-byte vectors: runs of eight fields,
+  // the byte each byte comes from (of 64) and the bytes from nowhere.
+  struct Oct {
+    int first;
+    std::array<signed char, 64> from;
+    std::uint64_t pad;
+  };
+  std::vector<Oct> octs;
+  std::vector<int> octLoose;  // text: fields in no run of eight
   // The level-1 point eight words (four channels) at a time, straight from
   // the record's words (binary: the analog channels) or the fields' values
   // (text: every channel): where the first source word of a block lies (in
@@ -295,11 +312,29 @@ bool MakePlan(const FileRec& f, bool binary, Plan& p) {
       if (plain) p.quads.push_back(q);
     }
   }
+  if (!binary && idx >= 8) {
+    for (int first = 0; first < idx; first += 8) {
+      Plan::Oct o{std::min(first, idx - 8), {}, 0};
+      bool plain = true;
+      for (int k = 0; k < 8; ++k) {
+        const int drop = p.fieldDrop[o.first + k];
+        plain = plain && drop != -2;
+        int at = 7;
+        for (int i = 6; i >= 0; --i) {
+          if (i != drop) o.from[8 * k + at--] = static_cast<signed char>(8 * k + i);
+        }
+        for (; at >= 0; --at) o.pad |= std::uint64_t{1} << (8 * k + at);
+      }
+      if (plain) p.octs.push_back(o);
+    }
+  }
   if (!binary) {
-    std::vector<bool> covered(idx, false);
+    std::vector<bool> covered(idx, false), inOcts(idx, false);
     for (const Plan::Quad& q : p.quads) std::fill_n(covered.begin() + q.first, 4, true);
+    for (const Plan::Oct& o : p.octs) std::fill_n(inOcts.begin() + o.first, 8, true);
     for (int fi = 0; fi < idx; ++fi) {
       if (!covered[fi]) p.loose.push_back(fi);
+      if (!inOcts[fi]) p.octLoose.push_back(fi);
     }
   }
   // Sources in channel order: analog channels first, then (text) the
@@ -434,6 +469,55 @@ __attribute__((target("avx2"))) inline bool TextValuesAvx2(const Plan& p, const 
   }
   return true;
 }
+
+#define ZV_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx2")))
+// GCC 12's own 512-bit intrinsics trip this warning.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// Eight fields at a time in 64-byte vectors, by the same rules as
+// TextValuesAvx2.
+ZV_AVX512 inline bool TextValuesAvx512(const Plan& p, const char* text, std::int16_t* w) {
+  const __m512i zero = _mm512_set1_epi8('0'), nine = _mm512_set1_epi8(9);
+  const __m512i blank = _mm512_set1_epi8(' '), minus = _mm512_set1_epi8('-'), plus = _mm512_set1_epi8('+');
+  const __m512i tens = _mm512_set1_epi16(0x010A), hundreds = _mm512_set1_epi32(0x00010064);
+  const __m512i tenThousand = _mm512_set1_epi64(10000), none = _mm512_setzero_si512();
+  const __m512i high = _mm512_set1_epi64(32767), low = _mm512_set1_epi64(-32768);
+  for (const Plan::Oct& o : p.octs) {
+    const __m512i from = _mm512_loadu_si512(o.from.data());
+    const __m512i raw = _mm512_loadu_si512(text + 20 + 8 * o.first);
+    // Each field's kept bytes at the end of its eight, zero in front.
+    const __m512i x = _mm512_maskz_permutexvar_epi8(~o.pad, from, raw);
+    const __m512i d = _mm512_sub_epi8(x, zero);
+    const __mmask64 digit = _mm512_cmple_epu8_mask(d, nine);
+    const __mmask64 minusAt = _mm512_cmpeq_epi8_mask(x, minus);
+    const __mmask64 sign = minusAt | _mm512_cmpeq_epi8_mask(x, plus);
+    const __mmask64 blanks = _mm512_cmpeq_epi8_mask(x, blank) | o.pad;
+    if (PlainForms(digit, sign, blanks)) {
+      // Four digits per 32 bits, then eight per field.
+      const __m512i halves = _mm512_madd_epi16(_mm512_maddubs_epi16(_mm512_maskz_mov_epi8(digit, d), tens), hundreds);
+      const __m512i mag = _mm512_add_epi64(_mm512_mul_epu32(halves, tenThousand), _mm512_srli_epi64(halves, 32));
+      const __m512i minusBytes = _mm512_movm_epi8(minusAt);
+      const __m512i v = _mm512_mask_sub_epi64(mag, _mm512_test_epi64_mask(minusBytes, minusBytes), none, mag);
+      if ((_mm512_cmpgt_epi64_mask(v, high) | _mm512_cmpgt_epi64_mask(low, v)) == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w + o.first), _mm512_cvtepi64_epi16(v));
+        continue;
+      }
+    }
+    for (int k = 0; k < 8; ++k) {
+      if (!FieldValue(p, text, o.first + k, w[o.first + k])) return false;
+    }
+  }
+  for (int fi : p.octLoose) {
+    if (!FieldValue(p, text, fi, w[fi])) return false;
+  }
+  return true;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #endif
 
 // One level-1 point from the values of a record: the minimum and maximum
@@ -509,14 +593,16 @@ __attribute__((target("avx2"))) void Level1BinSimd(const Plan& p, const unsigned
 }
 
 // Level-1 points of n text records; false when a field is no 16-bit number.
-__attribute__((target("avx2"))) bool Level1TextSimd(const Plan& p, const unsigned char* rec, std::size_t rs,
-                                                    std::size_t n, int channels, std::int16_t* v) {
+template <bool Wide>
+__attribute__((always_inline)) inline bool Level1TextRecords(const Plan& p, const unsigned char* rec, std::size_t rs,
+                                                             std::size_t n, int channels, std::int16_t* v) {
   const std::size_t vs = 2 * static_cast<std::size_t>(channels);
   // The fields' values, with room for the last block's reach.
   alignas(16) std::array<std::int16_t, 2 * kMaxChannels + 2 + 8> w{};
   const auto* wb = reinterpret_cast<const unsigned char*>(w.data());
   for (std::size_t r = 0; r < n; ++r, rec += rs, v += vs) {
-    if (!TextValuesAvx2(p, reinterpret_cast<const char*>(rec), w.data())) return false;
+    const char* text = reinterpret_cast<const char*>(rec);
+    if (!(Wide ? TextValuesAvx512(p, text, w.data()) : TextValuesAvx2(p, text, w.data()))) return false;
     ShuffleBlocks(p, wb, v);
     for (const Plan::Src& s : p.tailPairs) {
       v[2 * s.out] = w[s.src];
@@ -529,6 +615,16 @@ __attribute__((target("avx2"))) bool Level1TextSimd(const Plan& p, const unsigne
     }
   }
   return true;
+}
+
+__attribute__((target("avx2"))) bool Level1TextAvx2(const Plan& p, const unsigned char* rec, std::size_t rs,
+                                                    std::size_t n, int channels, std::int16_t* v) {
+  return Level1TextRecords<false>(p, rec, rs, n, channels, v);
+}
+
+ZV_AVX512 bool Level1TextAvx512(const Plan& p, const unsigned char* rec, std::size_t rs, std::size_t n, int channels,
+                                std::int16_t* v) {
+  return Level1TextRecords<true>(p, rec, rs, n, channels, v);
 }
 #endif
 
@@ -993,7 +1089,8 @@ bool Builder::Level1(std::size_t from, std::size_t to, int set) {
       Level1BinSimd(plan_, bytes + from * rs, rs, to - from, tc_, f_.AnalogCount, out);
       return true;
     }
-    return Level1TextSimd(plan_, bytes + from * rs, rs, to - from, tc_, out);
+    if (UseAvx512() && !plan_.octs.empty()) return Level1TextAvx512(plan_, bytes + from * rs, rs, to - from, tc_, out);
+    return Level1TextAvx2(plan_, bytes + from * rs, rs, to - from, tc_, out);
   }
 #endif
   // One record's values, on this thread's own stack (a shared cache line
@@ -1285,6 +1382,8 @@ void SetDiskFreeForTest(std::optional<std::int64_t> bytes) { g_diskFreeForTest =
 void SetOplBuildThreadsForTest(std::optional<int> threads) { g_threadsForTest = threads; }
 
 void SetOplBuildSimdForTest(std::optional<bool> on) { g_simdForTest = on; }
+
+void SetOplBuildWideSimdForTest(std::optional<bool> on) { g_wideForTest = on; }
 
 std::int16_t GetProgressStep(std::int32_t blocks) {
   if (blocks <= 100) {

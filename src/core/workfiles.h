@@ -85,6 +85,9 @@ void SetOplBuildThreadsForTest(std::optional<int> threads);
 // Tests switch the vector conversion of text fields off (false) or back to
 // what the processor offers (nullopt).
 void SetOplBuildSimdForTest(std::optional<bool> on);
+// Tests keep the vector conversion to 32-byte vectors (false) where the
+// processor has 64-byte ones.
+void SetOplBuildWideSimdForTest(std::optional<bool> on);
 
 // Sets the progress bar's maximum for that many blocks and returns the
 // number of blocks per bar increment.

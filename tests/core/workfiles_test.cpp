@@ -141,6 +141,7 @@ class WorkFilesTest : public zvtest::StateTest {
   void TearDown() override {
     core::SetOplBuildThreadsForTest(std::nullopt);
     core::SetOplBuildSimdForTest(std::nullopt);
+    core::SetOplBuildWideSimdForTest(std::nullopt);
     core::SetDiskFreeForTest(std::nullopt);
     zvtest::StateTest::TearDown();
   }
@@ -249,6 +250,9 @@ class WorkFilesTest : public zvtest::StateTest {
       if (HasFatalFailure()) return;
     }
   }
+
+  // Fields of unusual shape, each in a whole build, against GetRawFromText.
+  void ExpectUnusualFieldsFollowTheGeneralRule();
 };
 
 FixLayout MixedLayout(bool text) {
@@ -257,6 +261,54 @@ FixLayout MixedLayout(bool text) {
   s.analog = {{true, 1}, {false, 0}, {true, 4}, {false, 2}, {true, 0}};
   s.di = {{3, true}, {1, false}, {8, true}};
   return s;
+}
+
+void WorkFilesTest::ExpectUnusualFieldsFollowTheGeneralRule() {
+  const FixLayout s = MixedLayout(true);
+  // Analog fields of MixedLayout: field index, its decimals, where its value
+  // lands in a level-1 point.
+  struct Field {
+    int index, decimals, out;
+  };
+  const Field fields[] = {{0, 1, 0}, {2, 0, 2}, {3, 4, 4}, {5, 2, 6}, {6, 0, 8}};
+  const std::string texts[] = {
+      "  12.34", "  -1.23", "   +5.0", "1234567", "-123456", "   -0.0", "0000001", "  12   ", " 1.2   ",
+      "\t  12.3", "  1.2\t ", "    -  ", "       ", "  +-1.2", "  1 2.3", "--12.34", "  12.3-", "1e3    ",
+      "  3.276", " 32.767", " -32768", "  32768", "-32769 ", "  99999", " 3.2768", "  ,1234", " 1,2,34",
+      "  12.3\xB1", "+ 12.34", "  -.123", " 00.001", "   12-3", "   -  1", "9999999", "-9999.9", "   -3.2",
+      "  3276.", " -3276.", "   32.7", "+32767 "};
+  std::vector<std::pair<std::string, Field>> good, bad;
+  for (const std::string& t : texts) {
+    ASSERT_EQ(t.size(), 7u) << t;
+    for (const Field& f : fields) (core::RawFromTextDecimals(t, f.decimals) ? good : bad).push_back({t, f});
+  }
+  ASSERT_TRUE(Build(s, static_cast<std::int64_t>(good.size()) + 10));
+  const std::string plain = zvtest::ReadFileBytes(meas_);
+  const core::FileRec& rec = core::CurFile();
+  auto at = [&](std::size_t r, int field) { return rec.DataStart + r * rec.RecSize + 20 + 8 * field; };
+  std::string bytes = plain;
+  for (std::size_t r = 0; r < good.size(); ++r) bytes.replace(at(r, good[r].second.index), 7, good[r].first);
+  ASSERT_TRUE(zvtest::WriteFileBytes(meas_, bytes));
+  const int tc = rec.TotalChannels;
+  for (bool simd : {false, true}) {
+    core::SetOplBuildSimdForTest(simd ? std::nullopt : std::optional<bool>(false));
+    ASSERT_TRUE(RunBuild());
+    const auto v = ReadAll<std::int16_t>(core::OplFileName(1, 1, false));
+    for (std::size_t r = 0; r < good.size(); ++r) {
+      const Field& f = good[r].second;
+      EXPECT_EQ(v[r * 2 * tc + f.out], *core::RawFromTextDecimals(good[r].first, f.decimals))
+          << "'" << good[r].first << "' with " << f.decimals << " decimals" << (simd ? "" : " (plain)");
+    }
+  }
+  for (const auto& [t, f] : bad) {
+    bytes = plain;
+    bytes.replace(at(3, f.index), 7, t);
+    ASSERT_TRUE(zvtest::WriteFileBytes(meas_, bytes));
+    for (bool simd : {false, true}) {
+      core::SetOplBuildSimdForTest(simd ? std::nullopt : std::optional<bool>(false));
+      EXPECT_FALSE(RunBuild()) << "'" << t << "' with " << f.decimals << " decimals";
+    }
+  }
 }
 
 // ---- the brute-force checks ------------------------------------------------
@@ -300,17 +352,18 @@ TEST_F(WorkFilesTest, TextLevelsAndStatisticsMatchPlainComputation) {
 TEST_F(WorkFilesTest, WideLayoutsMatchPlainComputation) {
   struct Case {
     int analog, di;
-    bool text, simd;
+    bool text, simd, wide;
     int threads;
   };
-  const Case cases[] = {{11, 5, false, true, 3}, {11, 5, true, true, 1}, {64, 8, false, true, 1},
-                        {64, 8, true, true, 3},  {64, 8, false, false, 3}, {30, 8, true, false, 1},
-                        {1, 8, false, true, 3}};
+  const Case cases[] = {{11, 5, false, true, true, 3},  {11, 5, true, true, true, 1},  {11, 5, true, true, false, 3},
+                        {64, 8, false, true, true, 1},  {64, 8, true, true, true, 3},  {64, 8, true, true, false, 1},
+                        {64, 8, false, false, true, 3}, {30, 8, true, false, true, 1}, {1, 8, false, true, true, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.analog) + " analog, " + std::to_string(c.di) + " DI" + (c.text ? ", text" : "") +
-                 (c.simd ? "" : ", plain") + ", threads " + std::to_string(c.threads));
+                 (c.simd ? c.wide ? "" : ", 32-byte vectors" : ", plain") + ", threads " + std::to_string(c.threads));
     core::SetOplBuildThreadsForTest(c.threads);
     core::SetOplBuildSimdForTest(c.simd ? std::nullopt : std::optional<bool>(false));
+    core::SetOplBuildWideSimdForTest(c.wide ? std::nullopt : std::optional<bool>(false));
     FixLayout s;
     s.text = c.text;
     for (int a = 0; a < c.analog; ++a) s.analog.push_back({a % 3 != 1, a % 5});
@@ -626,52 +679,12 @@ TEST_F(WorkFilesTest, ATruncatedFileFailsTheBuild) {
 
 // Fields of unusual shape in a whole build read as GetRawFromText reads them,
 // and those it refuses fail the build, whichever conversion runs.
-TEST_F(WorkFilesTest, UnusualFieldsInARecordFollowTheGeneralRule) {
-  const FixLayout s = MixedLayout(true);
-  // Analog fields of MixedLayout: field index, its decimals, where its value
-  // lands in a level-1 point.
-  struct Field {
-    int index, decimals, out;
-  };
-  const Field fields[] = {{0, 1, 0}, {2, 0, 2}, {3, 4, 4}, {5, 2, 6}, {6, 0, 8}};
-  const std::string texts[] = {
-      "  12.34", "  -1.23", "   +5.0", "1234567", "-123456", "   -0.0", "0000001", "  12   ", " 1.2   ",
-      "\t  12.3", "  1.2\t ", "    -  ", "       ", "  +-1.2", "  1 2.3", "--12.34", "  12.3-", "1e3    ",
-      "  3.276", " 32.767", " -32768", "  32768", "-32769 ", "  99999", " 3.2768", "  ,1234", " 1,2,34",
-      "  12.3\xB1", "+ 12.34", "  -.123", " 00.001", "   12-3", "   -  1", "9999999", "-9999.9", "   -3.2",
-      "  3276.", " -3276.", "   32.7", "+32767 "};
-  std::vector<std::pair<std::string, Field>> good, bad;
-  for (const std::string& t : texts) {
-    ASSERT_EQ(t.size(), 7u) << t;
-    for (const Field& f : fields) (core::RawFromTextDecimals(t, f.decimals) ? good : bad).push_back({t, f});
-  }
-  ASSERT_TRUE(Build(s, static_cast<std::int64_t>(good.size()) + 10));
-  const std::string plain = zvtest::ReadFileBytes(meas_);
-  const core::FileRec& rec = core::CurFile();
-  auto at = [&](std::size_t r, int field) { return rec.DataStart + r * rec.RecSize + 20 + 8 * field; };
-  std::string bytes = plain;
-  for (std::size_t r = 0; r < good.size(); ++r) bytes.replace(at(r, good[r].second.index), 7, good[r].first);
-  ASSERT_TRUE(zvtest::WriteFileBytes(meas_, bytes));
-  const int tc = rec.TotalChannels;
-  for (bool simd : {false, true}) {
-    core::SetOplBuildSimdForTest(simd ? std::nullopt : std::optional<bool>(false));
-    ASSERT_TRUE(RunBuild());
-    const auto v = ReadAll<std::int16_t>(core::OplFileName(1, 1, false));
-    for (std::size_t r = 0; r < good.size(); ++r) {
-      const Field& f = good[r].second;
-      EXPECT_EQ(v[r * 2 * tc + f.out], *core::RawFromTextDecimals(good[r].first, f.decimals))
-          << "'" << good[r].first << "' with " << f.decimals << " decimals" << (simd ? "" : " (plain)");
-    }
-  }
-  for (const auto& [t, f] : bad) {
-    bytes = plain;
-    bytes.replace(at(3, f.index), 7, t);
-    ASSERT_TRUE(zvtest::WriteFileBytes(meas_, bytes));
-    for (bool simd : {false, true}) {
-      core::SetOplBuildSimdForTest(simd ? std::nullopt : std::optional<bool>(false));
-      EXPECT_FALSE(RunBuild()) << "'" << t << "' with " << f.decimals << " decimals";
-    }
-  }
+TEST_F(WorkFilesTest, UnusualFieldsInARecordFollowTheGeneralRule) { ExpectUnusualFieldsFollowTheGeneralRule(); }
+
+// The same with the 32-byte vectors where the processor has 64-byte ones.
+TEST_F(WorkFilesTest, UnusualFieldsFollowTheGeneralRuleIn32ByteVectors) {
+  core::SetOplBuildWideSimdForTest(false);
+  ExpectUnusualFieldsFollowTheGeneralRule();
 }
 
 // ---- GetRawFromText --------------------------------------------------------
