@@ -227,6 +227,13 @@ struct Plan {
     std::array<signed char, 16> shuffle;
   };
   std::vector<Block> blocks;
+  // The same sixteen channels at a time from 64 bytes, where the processor
+  // has 64-byte vectors; blocks then go on after the channels these cover.
+  struct WideBlock {
+    int from;
+    std::array<signed char, 64> shuffle;
+  };
+  std::vector<WideBlock> wideBlocks;
   std::vector<Src> tailPairs, tailSingles;
   std::vector<Di> tailDis;                 // text
   std::vector<std::int16_t> diMasks;       // binary: per word of the digital inputs' part of the point
@@ -235,16 +242,27 @@ struct Plan {
 // Channels in point order with their first source word and whether it is a
 // pair (two words) or a single value (shown as both); from `base` bytes on.
 void MakeBlocks(Plan& p, const std::vector<std::pair<int, bool>>& chans, int base) {
-  const int whole = static_cast<int>(chans.size()) / 4;
-  for (int b = 0; b < whole; ++b) {
-    Plan::Block blk{base + 2 * chans[4 * b].first, {}};
-    for (int j = 0; j < 8; ++j) {
-      const auto [src, pair] = chans[4 * b + j / 2];
-      const int word = src + (pair ? j % 2 : 0) - chans[4 * b].first;  // 0 .. 7: sources only grow
-      blk.shuffle[2 * j] = static_cast<signed char>(2 * word);
-      blk.shuffle[2 * j + 1] = static_cast<signed char>(2 * word + 1);
+  // Channels first .. first + n/2 - 1 as n words picked from 2n bytes: the
+  // sources only grow, so each lies within 2n bytes of the first one's.
+  auto make = [&](int first, int n, signed char* shuffle) {
+    for (int j = 0; j < n; ++j) {
+      const auto [src, pair] = chans[first + j / 2];
+      const int word = src + (pair ? j % 2 : 0) - chans[first].first;
+      shuffle[2 * j] = static_cast<signed char>(2 * word);
+      shuffle[2 * j + 1] = static_cast<signed char>(2 * word + 1);
     }
+    return base + 2 * chans[first].first;
+  };
+  const int count = static_cast<int>(chans.size());
+  for (int c = 0; c + 4 <= count; c += 4) {
+    Plan::Block blk{};
+    blk.from = make(c, 8, blk.shuffle.data());
     p.blocks.push_back(blk);
+  }
+  for (int c = 0; c + 16 <= count; c += 16) {
+    Plan::WideBlock blk{};
+    blk.from = make(c, 32, blk.shuffle.data());
+    p.wideBlocks.push_back(blk);
   }
 }
 
@@ -515,9 +533,6 @@ ZV_AVX512 inline bool TextValuesAvx512(const Plan& p, const char* text, std::int
   }
   return true;
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 #endif
 
 // One level-1 point from the values of a record: the minimum and maximum
@@ -556,6 +571,22 @@ __attribute__((target("avx2"))) inline void ShuffleBlocks(const Plan& p, const u
   }
 }
 
+ZV_AVX512 inline void ShuffleWideBlocks(const Plan& p, const unsigned char* src, std::int16_t* v) {
+  for (const Plan::WideBlock& b : p.wideBlocks) {
+    const __m512i x = _mm512_loadu_si512(src + b.from);
+    const __m512i m = _mm512_loadu_si512(b.shuffle.data());
+    _mm512_storeu_si512(v, _mm512_permutexvar_epi8(m, x));
+    v += 32;
+  }
+  for (std::size_t i = 4 * p.wideBlocks.size(); i < p.blocks.size(); ++i) {
+    const Plan::Block& b = p.blocks[i];
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + b.from));
+    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.shuffle.data()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(v), _mm_shuffle_epi8(x, m));
+    v += 8;
+  }
+}
+
 inline std::int16_t WordAt(const unsigned char* p) {
   std::int16_t w;
   std::memcpy(&w, p, 2);
@@ -563,14 +594,19 @@ inline std::int16_t WordAt(const unsigned char* p) {
 }
 
 // Level-1 points of n binary records (each rs bytes) at rec. The records'
-// buffer must have 16 readable bytes after the last record.
-__attribute__((target("avx2"))) void Level1BinSimd(const Plan& p, const unsigned char* rec, std::size_t rs,
-                                                   std::size_t n, int channels, int analog, std::int16_t* v) {
+// buffer must have 64 readable bytes after the last record.
+template <bool Wide>
+__attribute__((always_inline)) inline void Level1BinRecords(const Plan& p, const unsigned char* rec, std::size_t rs,
+                                                            std::size_t n, int channels, int analog, std::int16_t* v) {
   const std::size_t vs = 2 * static_cast<std::size_t>(channels);
   const int diWords = static_cast<int>(p.diMasks.size());
   const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
   for (std::size_t r = 0; r < n; ++r, rec += rs, v += vs) {
-    ShuffleBlocks(p, rec, v);
+    if constexpr (Wide) {
+      ShuffleWideBlocks(p, rec, v);
+    } else {
+      ShuffleBlocks(p, rec, v);
+    }
     const unsigned char* w = rec + 4;
     for (const Plan::Src& s : p.tailPairs) {
       v[2 * s.out] = WordAt(w + 2 * s.src);
@@ -592,18 +628,33 @@ __attribute__((target("avx2"))) void Level1BinSimd(const Plan& p, const unsigned
   }
 }
 
+__attribute__((target("avx2"))) void Level1BinAvx2(const Plan& p, const unsigned char* rec, std::size_t rs,
+                                                   std::size_t n, int channels, int analog, std::int16_t* v) {
+  Level1BinRecords<false>(p, rec, rs, n, channels, analog, v);
+}
+
+ZV_AVX512 void Level1BinAvx512(const Plan& p, const unsigned char* rec, std::size_t rs, std::size_t n, int channels,
+                               int analog, std::int16_t* v) {
+  Level1BinRecords<true>(p, rec, rs, n, channels, analog, v);
+}
+
 // Level-1 points of n text records; false when a field is no 16-bit number.
 template <bool Wide>
 __attribute__((always_inline)) inline bool Level1TextRecords(const Plan& p, const unsigned char* rec, std::size_t rs,
                                                              std::size_t n, int channels, std::int16_t* v) {
   const std::size_t vs = 2 * static_cast<std::size_t>(channels);
   // The fields' values, with room for the last block's reach.
-  alignas(16) std::array<std::int16_t, 2 * kMaxChannels + 2 + 8> w{};
+  alignas(16) std::array<std::int16_t, 2 * kMaxChannels + 2 + 32> w{};
   const auto* wb = reinterpret_cast<const unsigned char*>(w.data());
   for (std::size_t r = 0; r < n; ++r, rec += rs, v += vs) {
     const char* text = reinterpret_cast<const char*>(rec);
-    if (!(Wide ? TextValuesAvx512(p, text, w.data()) : TextValuesAvx2(p, text, w.data()))) return false;
-    ShuffleBlocks(p, wb, v);
+    if constexpr (Wide) {
+      if (!TextValuesAvx512(p, text, w.data())) return false;
+      ShuffleWideBlocks(p, wb, v);
+    } else {
+      if (!TextValuesAvx2(p, text, w.data())) return false;
+      ShuffleBlocks(p, wb, v);
+    }
     for (const Plan::Src& s : p.tailPairs) {
       v[2 * s.out] = w[s.src];
       v[2 * s.out + 1] = w[s.src + 1];
@@ -626,6 +677,9 @@ ZV_AVX512 bool Level1TextAvx512(const Plan& p, const unsigned char* rec, std::si
                                 std::int16_t* v) {
   return Level1TextRecords<true>(p, rec, rs, n, channels, v);
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 #endif
 
 // Up to ten level-1 points into one level-2 point, a channel at a time from
@@ -1086,7 +1140,11 @@ bool Builder::Level1(std::size_t from, std::size_t to, int set) {
 #ifdef ZV_BUILD_AVX2
   if (UseAvx2()) {
     if (binary_) {
-      Level1BinSimd(plan_, bytes + from * rs, rs, to - from, tc_, f_.AnalogCount, out);
+      if (UseAvx512()) {
+        Level1BinAvx512(plan_, bytes + from * rs, rs, to - from, tc_, f_.AnalogCount, out);
+      } else {
+        Level1BinAvx2(plan_, bytes + from * rs, rs, to - from, tc_, f_.AnalogCount, out);
+      }
       return true;
     }
     if (UseAvx512() && !plan_.octs.empty()) return Level1TextAvx512(plan_, bytes + from * rs, rs, to - from, tc_, out);
