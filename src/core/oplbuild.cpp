@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "core/oplfile.h"
 #include "core/progress.h"
 #include "core/state.h"
@@ -49,13 +51,68 @@ constexpr std::size_t kPointChunkBytes = 512 << 10;  // level-1 bytes per chunk 
 constexpr std::size_t kWriterBuffer = 32 << 10;      // levels 3 and up, a few points per chunk
 constexpr std::size_t kSlack = 64;                   // readable bytes after a chunk's records
 
+// One block of memory for a build's large buffers, in 2 MB pages where the
+// system gives them (4 KB pages would cost a fault each, hundreds per build,
+// and as many entries of the address cache).
+class Arena {
+ public:
+  Arena() = default;
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+  ~Arena() {
+    if (base_ != nullptr) ::munmap(base_, size_);
+  }
+  void Reserve(std::size_t bytes) {
+    constexpr std::size_t kPage = 2 << 20;
+    const std::size_t size = (bytes + kPage - 1) / kPage * kPage;
+    void* m = ::mmap(nullptr, size + kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) return;
+    char* c = static_cast<char*>(m);
+    char* a = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(c) + kPage - 1) / kPage * kPage);
+    if (a > c) ::munmap(c, static_cast<std::size_t>(a - c));
+    if (c + size + kPage > a + size) ::munmap(a + size, static_cast<std::size_t>(c + size + kPage - (a + size)));
+    ::madvise(a, size, MADV_HUGEPAGE);
+    base_ = a;
+    size_ = size;
+  }
+  // Null when the arena has no room (or none was made).
+  void* Take(std::size_t bytes) {
+    bytes = (bytes + 63) / 64 * 64;
+    if (base_ == nullptr || size_ - used_ < bytes) return nullptr;
+    void* p = base_ + used_;
+    used_ += bytes;
+    return p;
+  }
+  bool Owns(const void* p) const {
+    const char* c = static_cast<const char*>(p);
+    return base_ != nullptr && c >= base_ && c < base_ + size_;
+  }
+
+ private:
+  char* base_ = nullptr;
+  std::size_t size_ = 0, used_ = 0;
+};
+
 // A vector whose new elements are left as they are (each is written before
-// it is read).
+// it is read), from an arena when it has one and room.
 template <class T>
-struct DefaultInit : std::allocator<T> {
-  DefaultInit() = default;
+struct BufAlloc {
+  using value_type = T;
+  using propagate_on_container_move_assignment = std::true_type;
+  Arena* arena = nullptr;
+  BufAlloc() = default;
+  explicit BufAlloc(Arena* a) : arena(a) {}
   template <class U>
-  DefaultInit(const DefaultInit<U>&) {}
+  BufAlloc(const BufAlloc<U>& o) : arena(o.arena) {}
+  T* allocate(std::size_t n) {
+    if (arena != nullptr) {
+      if (void* p = arena->Take(n * sizeof(T))) return static_cast<T*>(p);
+    }
+    return std::allocator<T>{}.allocate(n);
+  }
+  void deallocate(T* p, std::size_t n) {
+    if (arena == nullptr || !arena->Owns(p)) std::allocator<T>{}.deallocate(p, n);
+  }
   template <class U>
   void construct(U* p) {
     ::new (static_cast<void*>(p)) U;
@@ -64,9 +121,10 @@ struct DefaultInit : std::allocator<T> {
   void construct(U* p, A&&... a) {
     ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
   }
+  friend bool operator==(const BufAlloc& a, const BufAlloc& b) { return a.arena == b.arena; }
 };
 template <class T>
-using Buf = std::vector<T, DefaultInit<T>>;
+using Buf = std::vector<T, BufAlloc<T>>;
 
 std::optional<bool> g_simdForTest;
 
@@ -1128,6 +1186,7 @@ class Builder {
   FileRec& f_;
   Plan plan_;
   int tc_ = 0;
+  Arena arena_;                                 // outlives the buffers in it
   std::vector<std::unique_ptr<Level>> levels_;  // index 0 = level 1
   Buf<std::int16_t> raw_[2];                    // record bytes of two chunks (aligned)
   const std::int16_t* raw_in_ = nullptr;        // the chunk being condensed
@@ -1307,13 +1366,30 @@ bool Builder::Run() {
   slice = std::max<std::size_t>(10, slice / 10 * 10);
   std::size_t chunk = std::min(kPointChunkBytes / pointBytes, kReadChunkBytes / rs);
   chunk = std::max(slice, chunk / slice * slice);
-  for (auto& r : raw_) r.resize((chunk * rs + kSlack) / 2 + 1);
+  // The buffers of the chunks: two sets of records, level-1 points and
+  // level-2 points, and level 2's COM points as written.
+  const std::size_t rawWords = (chunk * rs + kSlack) / 2 + 1;
+  const std::size_t l2 = (chunk / 10 + 1) * static_cast<std::size_t>(tc_);
+  arena_.Reserve(2 * (rawWords * 2 + chunk * pointBytes) +
+                 (L >= 1 ? 2 * l2 * (4 + sizeof(OplComEl)) + l2 * sizeof(OplComDisk) : 0) + 16 * 64);
+  const BufAlloc<char> inArena(&arena_);
+  for (auto& r : raw_) {
+    r = Buf<std::int16_t>(inArena);
+    r.resize(rawWords);
+  }
   for (int set = 0; set < 2; ++set) {
+    levels_[0]->outV[set] = Buf<std::int16_t>(inArena);
     levels_[0]->outV[set].resize(chunk * 2 * tc_);
     if (L >= 1) {
-      levels_[1]->outV[set].resize((chunk / 10 + 1) * 2 * tc_);
-      levels_[1]->outC[set].resize((chunk / 10 + 1) * tc_);
+      levels_[1]->outV[set] = Buf<std::int16_t>(inArena);
+      levels_[1]->outV[set].resize(2 * l2);
+      levels_[1]->outC[set] = Buf<OplComEl>(inArena);
+      levels_[1]->outC[set].resize(l2);
     }
+  }
+  if (L >= 1) {
+    levels_[1]->disk = Buf<OplComDisk>(inArena);
+    levels_[1]->disk.resize(l2);
   }
 
   std::atomic<bool> fieldsOk{true};
