@@ -138,7 +138,7 @@ inline bool UseAvx2() {
 
 inline bool UseAvx512() {
   static const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                           __builtin_cpu_supports("avx512vbmi");
+                           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
   return wide && UseAvx2() && g_wideForTest.value_or(true);
 }
 #endif
@@ -292,6 +292,10 @@ struct Plan {
     std::array<signed char, 64> shuffle;
   };
   std::vector<WideBlock> wideBlocks;
+  // With 64-byte vectors the channels past the last block as one more, of
+  // which only the first tailWords words are stored (0: none).
+  Block tailBlock{};
+  int tailWords = 0;
   std::vector<Src> tailPairs, tailSingles;
   std::vector<Di> tailDis;                 // text
   std::vector<std::int16_t> diMasks;       // binary: per word of the digital inputs' part of the point
@@ -316,6 +320,10 @@ void MakeBlocks(Plan& p, const std::vector<std::pair<int, bool>>& chans, int bas
     Plan::Block blk{};
     blk.from = make(c, 8, blk.shuffle.data());
     p.blocks.push_back(blk);
+  }
+  if (count % 4 != 0) {
+    p.tailWords = 2 * (count % 4);
+    p.tailBlock.from = make(count / 4 * 4, p.tailWords, p.tailBlock.shuffle.data());
   }
   for (int c = 0; c + 16 <= count; c += 16) {
     Plan::WideBlock blk{};
@@ -546,7 +554,7 @@ __attribute__((target("avx2"))) inline bool TextValuesAvx2(const Plan& p, const 
   return true;
 }
 
-#define ZV_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx2")))
+#define ZV_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx2")))
 // GCC 12's own 512-bit intrinsics trip this warning.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
@@ -643,6 +651,23 @@ ZV_AVX512 inline void ShuffleWideBlocks(const Plan& p, const unsigned char* src,
     _mm_storeu_si128(reinterpret_cast<__m128i*>(v), _mm_shuffle_epi8(x, m));
     v += 8;
   }
+  if (p.tailWords != 0) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + p.tailBlock.from));
+    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.tailBlock.shuffle.data()));
+    _mm_mask_storeu_epi16(v, static_cast<__mmask8>((1u << p.tailWords) - 1), _mm_shuffle_epi8(x, m));
+  }
+}
+
+// The digital inputs' words of a binary point from the status word, 32 at a time.
+ZV_AVX512 inline void DiWordsWide(const Plan& p, std::uint16_t status, std::int16_t* d) {
+  const __m512i all = _mm512_set1_epi16(static_cast<short>(status)), one = _mm512_set1_epi16(1);
+  const int words = static_cast<int>(p.diMasks.size());
+  for (int j = 0; j < words; j += 32) {
+    const int k = std::min(32, words - j);
+    const __mmask32 m = k == 32 ? ~__mmask32{0} : (__mmask32{1} << k) - 1;
+    const __m512i masks = _mm512_maskz_loadu_epi16(m, p.diMasks.data() + j);
+    _mm512_mask_storeu_epi16(d + j, m, _mm512_maskz_mov_epi16(_mm512_test_epi16_mask(all, masks), one));
+  }
 }
 
 inline std::int16_t WordAt(const unsigned char* p) {
@@ -666,6 +691,10 @@ __attribute__((always_inline)) inline void Level1BinRecords(const Plan& p, const
       ShuffleBlocks(p, rec, v);
     }
     const unsigned char* w = rec + 4;
+    if constexpr (Wide) {
+      if (diWords != 0) DiWordsWide(p, static_cast<std::uint16_t>(WordAt(w + 2 * p.diWord)), v + 2 * analog);
+      continue;
+    }
     for (const Plan::Src& s : p.tailPairs) {
       v[2 * s.out] = WordAt(w + 2 * s.src);
       v[2 * s.out + 1] = WordAt(w + 2 * s.src + 2);
@@ -709,6 +738,7 @@ __attribute__((always_inline)) inline bool Level1TextRecords(const Plan& p, cons
     if constexpr (Wide) {
       if (!TextValuesAvx512(p, text, w.data())) return false;
       ShuffleWideBlocks(p, wb, v);
+      continue;
     } else {
       if (!TextValuesAvx2(p, text, w.data())) return false;
       ShuffleBlocks(p, wb, v);

@@ -358,7 +358,8 @@ TEST_F(WorkFilesTest, WideLayoutsMatchPlainComputation) {
   const Case cases[] = {{11, 5, false, true, true, 3},  {11, 5, true, true, true, 1},  {11, 5, true, true, false, 3},
                         {21, 3, false, true, true, 1},  {21, 3, true, true, true, 3},  {64, 8, false, true, true, 1},
                         {64, 8, false, true, false, 3}, {64, 8, true, true, true, 3},  {64, 8, true, true, false, 1},
-                        {64, 8, false, false, true, 3}, {30, 8, true, false, true, 1}, {1, 8, false, true, true, 3}};
+                        {64, 8, false, false, true, 3}, {30, 8, true, false, true, 1}, {1, 8, false, true, true, 3},
+                        {13, 2, true, true, true, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.analog) + " analog, " + std::to_string(c.di) + " DI" + (c.text ? ", text" : "") +
                  (c.simd ? c.wide ? "" : ", 32-byte vectors" : ", plain") + ", threads " + std::to_string(c.threads));
