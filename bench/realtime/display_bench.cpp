@@ -3,7 +3,8 @@
 // tick) and at time scale 6 (60 samples a column, updated by the new
 // sample), against a baseline that draws the same strokes with one QPainter.
 // A tick ends when the window could show it: the pictures are looked at, as
-// the window's paint does, so the curves' pixels are in the time.
+// the window's paint does, so the curves' pixels are in the time. The plot
+// keeps its pixels between ticks; a tick that cannot use them is timed too.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -90,6 +91,31 @@ void Tick(benchmark::State& state, int zoom) {
 void BM_DisplayTickScale3(benchmark::State& state) { Tick(state, 3); }
 void BM_DisplayTickScale6(benchmark::State& state) { Tick(state, 6); }
 
+// The tick after a change the plot's kept pixels cannot follow (here the
+// scale channel changes every tick between two channels of other spans, so
+// the value grid under the curves moves): the plot is drawn in full.
+// Argument 0: the plot without kept pixels, drawn straight into the picture.
+void BM_DisplayRedrawScale3(benchmark::State& state) {
+  Setup s;
+  s.pics->KeepPlotPixels = state.range(0) != 0;
+  RealChSet[1].ScaleHigh = 700;
+  subRealChTableBuild();
+  RealZoomIdx = 3;
+  s.pics->UpDown1->SetValue(3);
+  s.pics->UpDown3_0->SetMax(72);
+  RealDrawnSlot = 0;
+  subRealTrendDraw();
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.Add();
+    s.pics->UpDown3_0->SetValue(static_cast<std::int16_t>(s.pics->UpDown3_0->Value() % 2 + 1));
+    state.ResumeTiming();
+    subRealTrendDraw();
+    for (platform::Picture* p : {s.pics->Picture1.get(), s.pics->Picture2.get(), s.pics->Picture3_0.get()})
+      benchmark::DoNotOptimize(static_cast<platform::RasterSurface&>(p->g()).Image().constBits());
+  }
+}
+
 // The same number of strokes and joins, one QPainter into an image.
 void BM_BaselineRawPainter(benchmark::State& state) {
   Setup s;
@@ -115,6 +141,7 @@ void BM_BaselineRawPainter(benchmark::State& state) {
 // threads that paint bands of columns included).
 BENCHMARK(BM_DisplayTickScale3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DisplayTickScale6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplayRedrawScale3)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DisplayTickScale3)->Name("BM_DisplayTickScale3/process")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DisplayTickScale6)->Name("BM_DisplayTickScale6/process")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineRawPainter)->Unit(benchmark::kMillisecond);

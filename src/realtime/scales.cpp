@@ -18,7 +18,7 @@ namespace realtime {
 namespace {
 
 using platform::RoundToInt;
-constexpr platform::Color kGridColour = 0x505050;
+constexpr platform::Color kGridColour = kRealGridColour;
 
 double Nearest(double v) { return static_cast<double>(RoundToInt(v)); }
 
@@ -62,11 +62,12 @@ std::int32_t GetRealScaleChannel() {
   return 0;
 }
 
-void subRealDrawValueGrid() {
-  if (!RealTrendDraw) return;
+std::vector<QLineF> GetRealValueGrid() {
+  std::vector<QLineF> seg;
+  if (!RealTrendDraw) return seg;
   std::int32_t ch;
   const RealChRec* c = ScaleChannel(ch);
-  if (!c) return;
+  if (!c) return seg;
   platform::Picture& p1 = *RealTrendDraw->Picture1;
   const double sh = p1.ScaleHeight();
   const double w = Nearest(p1.ScaleWidth());
@@ -74,10 +75,9 @@ void subRealDrawValueGrid() {
   const double b = Nearest(sh - m);
   const std::int64_t lo = c->ScaleLow, hi = c->ScaleHigh;
   const std::int64_t span = std::llabs(hi - lo);
-  if (span == 0) return;
+  if (span == 0) return seg;
   const std::int64_t step = trend::GetSubStep(static_cast<std::int32_t>(span));
   auto y = [&](double v) { return hi >= lo ? b - (v - lo) * (b - m) / span : b + (v - lo) * (b - m) / span; };
-  std::vector<QLineF> seg;
   seg.emplace_back(0, b, w, b);
   ForEachStep(lo, hi, step, [&](std::int64_t v) { seg.emplace_back(0, y(v), w, y(v)); });
   if (IsLog(ch)) {
@@ -95,7 +95,12 @@ void subRealDrawValueGrid() {
     }
   }
   seg.emplace_back(0, m, w, m);
-  p1.g().Lines(seg, kGridColour);
+  return seg;
+}
+
+void subRealDrawValueGrid() {
+  if (!RealTrendDraw) return;
+  RealTrendDraw->Picture1->g().Lines(GetRealValueGrid(), kGridColour);
 }
 
 void subRealDrawScales() {
@@ -200,7 +205,9 @@ void subRealTimeLabel(std::int32_t x, const std::string& colour, std::int32_t ti
   g.ForeColor = old;
 }
 
-void subRealDrawTimeLabels() {
+void subRealDrawTimeLabels() { subRealDrawTimeLabels(nullptr); }
+
+void subRealDrawTimeLabels(std::vector<QLineF>* gridOut) {
   if (!RealTrendDraw) return;
   platform::Picture& p1 = *RealTrendDraw->Picture1;
   const double sw = p1.ScaleWidth(), left = p1.Left();
@@ -232,7 +239,8 @@ void subRealDrawTimeLabels() {
     if (x - 750 > 1700 && x - 750 < limit)
       subRealTimeLabel(static_cast<std::int32_t>(RoundToInt(left + x - 750)), "0", static_cast<std::int32_t>(t));
   }
-  p1.g().Lines(grid, kGridColour);
+  if (gridOut) *gridOut = std::move(grid);
+  else p1.g().Lines(grid, kGridColour);
 }
 
 void subRealDrawZoomInfo() {
@@ -261,9 +269,27 @@ void subRealDrawChannelNo() {
 
 void subRealTrendDraw() {
   if (!RealTrendDraw) return;
+  const platform::Surface& plot = RealTrendDraw->Picture1->g();
+  if (RealTrendDraw->KeepPlotPixels && dynamic_cast<const platform::RasterSurface*>(&plot) &&
+      plot.DrawWidth <= 1 && plot.DrawStyle == platform::kDrawSolid) {
+    // The plot's pixels are painted by its layer, the texts around it as ever.
+    RealTrendDraw->Picture2->Cls();
+    RealTrendDraw->Picture3_0->Cls();
+    ClearVectorUpperHalves();
+    subRealDrawScales();
+    const std::vector<QLineF> valueGrid = GetRealValueGrid();
+    subRealColumnBuild(RealDrawnSlot == 0 || RealZoomIdx < 4);
+    std::vector<QLineF> timeGrid;
+    subRealDrawTimeLabels(&timeGrid);
+    subRealDrawPlotLayer(valueGrid, timeGrid);
+    subRealDrawChannelNo();
+    subRealDrawZoomInfo();
+    return;
+  }
   RealTrendDraw->Picture1->Cls();
   RealTrendDraw->Picture2->Cls();
   RealTrendDraw->Picture3_0->Cls();
+  ClearVectorUpperHalves();
   subRealDrawScales();
   subRealDrawValueGrid();
   subRealColumnBuild(RealDrawnSlot == 0 || RealZoomIdx < 4);

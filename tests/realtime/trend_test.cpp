@@ -160,6 +160,103 @@ TEST_F(TrendTest, PlotWiderThanRingDrawsNewestPartOnly) {
   EXPECT_EQ(minX, RealColFirst * 15.0);
 }
 
+// The column state a tick changes, so that a second picture can draw the
+// same tick from the same state.
+struct ColumnState {
+  std::vector<std::int32_t> mx = RealColMax, mn = RealColMin;
+  std::int32_t count = RealColCount, first = RealColFirst, shift = RealColShift, drawn = RealDrawnSlot,
+               end = RealColEndSlot, winStart = RealWinStart, winEnd = RealWinEnd;
+  void Restore() const {
+    RealColMax = mx;
+    RealColMin = mn;
+    RealColCount = count;
+    RealColFirst = first;
+    RealColShift = shift;
+    RealDrawnSlot = drawn;
+    RealColEndSlot = end;
+    RealWinStart = winStart;
+    RealWinEnd = winEnd;
+  }
+};
+
+// The plot's kept pixels against a full redraw of the same tick, over random
+// gaps, changes of time scale, scale channel and group, and resizes (some
+// without the window's reset, as a size change alone).
+TEST_F(TrendTest, KeptPlotPixelsMatchFullRedraw) {
+  Family(30, 1);
+  RealGroups[0].Members = {3, 1, 30, 7};
+  platform::MemoryControls raster{platform::MemoryControls::Kind::Raster};
+  RealTrendPictures kept(raster), drawn(raster);
+  drawn.KeepPlotPixels = false;
+  auto place = [&](double w, double h) {
+    for (RealTrendPictures* p : {&kept, &drawn}) {
+      p->Picture2->Move(0, 0, w + 3000, h + 1200);
+      p->Picture3_0->Move(360, 366, 1100, h);
+      p->Picture1->Move(1680, 366, w + 30, h + 30);
+      p->UpDown3_0->SetMax(30);
+      p->UpDown1->SetMin(1);
+      p->UpDown1->SetMax(6);
+    }
+  };
+  place(6000, 1200);
+  std::mt19937 rng(4711);
+  std::int64_t t = kT0 + 86400 - 3000;  // the ring's end is crossed on the way
+  RealSampleSlot = 0;
+  RealDrawnSlot = 0;
+  int v = 500, compared = 0, partial = 0;
+  std::array<bool, 7> zoomsSeen{};
+  for (int tick = 0; tick < 900; ++tick) {
+    const int r = static_cast<int>(rng() % 1000);
+    if (r < 12) {
+      RealZoomIdx = static_cast<std::int16_t>(RealZoomIdx % 6 + 1);
+      RealDrawnSlot = 0;
+    } else if (r < 20) {
+      const double widths[] = {5100, 6000, 6007, 7860}, heights[] = {1200, 1515, 900};
+      place(widths[rng() % 4], heights[rng() % 3]);
+      if (rng() % 2) RealDrawnSlot = 0;
+    } else if (r < 26) {
+      const auto ch = static_cast<std::int16_t>(rng() % 4 + 1);
+      kept.UpDown3_0->SetValue(ch);
+      drawn.UpDown3_0->SetValue(ch);
+      RealDrawnSlot = 0;
+    } else if (r < 30) {
+      RealSelGroup = RealSelGroup == 8 ? 0 : 8;
+      RealDrawnSlot = 0;
+    }
+    const int q = static_cast<int>(rng() % 100);
+    const int samples = q < 75 ? 1 : q < 92 ? static_cast<int>(rng() % 4) + 2 : 0;
+    t += q >= 97 ? static_cast<int>(rng() % 5000) : q >= 92 ? static_cast<int>(rng() % 200) : 0;
+    for (int i = 0; i < samples; ++i) {
+      v = std::clamp(v + static_cast<int>(rng() % 161) - 80, -150, 1150);
+      Put(++t, v);
+    }
+    if (RealSampleSlot == RealDrawnSlot) continue;
+    const ColumnState before;
+    RealTrendDraw = &kept;
+    kept.UpDown1->SetValue(RealZoomIdx);
+    subRealTrendDraw();
+    const ColumnState after;
+    before.Restore();
+    RealTrendDraw = &drawn;
+    drawn.UpDown1->SetValue(RealZoomIdx);
+    subRealTrendDraw();
+    ASSERT_EQ(RealColMax, after.mx);
+    const QImage& a = static_cast<platform::RasterSurface&>(kept.Picture1->g()).Image();
+    const QImage& b = static_cast<platform::RasterSurface&>(drawn.Picture1->g()).Image();
+    ASSERT_EQ(a.size(), b.size()) << "tick " << tick;
+    ASSERT_TRUE(a == b) << "tick " << tick << " time scale " << RealZoomIdx << " width " << a.width();
+    ++compared;
+    if (kept.PlotColumnsPainted() < a.width()) {
+      ++partial;
+      zoomsSeen[RealZoomIdx] = true;
+    }
+  }
+  EXPECT_GT(compared, 600);
+  EXPECT_GT(partial, compared / 2);
+  for (int z = 1; z <= 6; ++z) EXPECT_TRUE(zoomsSeen[z]) << z;
+  RealTrendDraw = pics.get();
+}
+
 TEST_F(TrendTest, ColumnGeometryOfTimeScales) {
   Family(30, 1);
   struct Case {
