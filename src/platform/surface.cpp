@@ -3,13 +3,10 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
-#include <barrier>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
-#include <thread>
-
-#include "platform/cores.h"
 
 namespace platform {
 namespace {
@@ -190,6 +187,24 @@ void LineRuns(int a, int b, int c, int d, int xlo, int xhi, Emit&& out) {
     out(a, std::min(b, d), std::max(b, d));
     return;
   }
+  if (c - a == 1 || a - c == 1) {
+    // Between neighbouring columns (a curve's joins): the first half of the
+    // rows, rounded down, lies in the first column.
+    if (b == d) {
+      out(a, b, b);
+      out(c, b, b);
+      return;
+    }
+    const int j = static_cast<int>((std::abs(std::int64_t{d} - b) - 1) >> 1);
+    if (b < d) {
+      out(a, b, b + j);
+      out(c, b + j + 1, d);
+    } else {
+      out(a, b - j, b);
+      out(c, d, b - j - 1);
+    }
+    return;
+  }
   if (b == d) {
     for (int x = std::max(std::min(a, c), xlo); x <= std::min(std::max(a, c), xhi); ++x) out(x, b, b);
     return;
@@ -226,42 +241,75 @@ void LineRuns(int a, int b, int c, int d, int xlo, int xhi, Emit&& out) {
 
 }  // namespace
 
-// Thin solid lines are not painted one by one: the curves are hundreds of
-// thousands of short lines a redraw, most of them hidden again by the pens
-// drawn after them. Their pixel runs are kept until something else is drawn
-// or the picture is looked at, and then each pixel is painted once, by the
-// last run that covers it.
+// Thin solid lines, hundreds of thousands of short ones a redraw for the
+// curves, are painted as the runs of pixels they leave in each column. A call
+// whose runs are short (a slow curve) is painted at once. A call of long runs
+// (bands the height of a scale, most of them hidden again by the pens drawn
+// after them) waits as runs, and so does every line after it, until something
+// else is drawn or the picture is looked at; then each pixel is painted once,
+// by the last run that covers it. Either way the picture is the one painting
+// every line pixel by pixel in the order drawn gives.
 namespace {
 
 struct LineSeg {
   int a, b, c, d;  // pixels
+};
+
+// One run of pixels in a column, y0 <= y1, and its colour (opaque).
+struct Run {
+  std::uint16_t y0, y1;
   QRgb rgb;
 };
 
-// The pixels are painted in tiles of 16 columns: a tile's rows fit the
+// The runs waiting in one column, in the order drawn, and the rows they span.
+// A run that spans them all hides every run before it, which is then
+// dropped; a run of the colour of the one before it that meets it joins it.
+// So under a band the height of a scale only the last band waits.
+struct Column {
+  std::vector<Run> runs;
+  int lo = 0, hi = -1;
+
+  void Add(int y0, int y1, QRgb rgb) {
+    if (y0 <= lo && y1 >= hi) {
+      runs.clear();
+    } else if (!runs.empty()) {
+      Run& last = runs.back();
+      if (last.rgb == rgb && y0 <= last.y1 + 1 && y1 + 1 >= last.y0) {
+        last.y0 = static_cast<std::uint16_t>(std::min<int>(last.y0, y0));
+        last.y1 = static_cast<std::uint16_t>(std::max<int>(last.y1, y1));
+        lo = std::min(lo, y0);
+        hi = std::max(hi, y1);
+        return;
+      }
+    }
+    runs.push_back({static_cast<std::uint16_t>(y0), static_cast<std::uint16_t>(y1), rgb});
+    if (runs.size() == 1) {
+      lo = y0;
+      hi = y1;
+    } else {
+      lo = std::min(lo, y0);
+      hi = std::max(hi, y1);
+    }
+  }
+};
+
+// The waiting runs are painted in tiles of 16 columns: a tile's rows fit the
 // cache, and so do the bits of its pixels already painted.
-constexpr int kTileShift = 4;
-constexpr int kTileCols = 1 << kTileShift;
+constexpr int kTileCols = 16;
 
-// One column's run of pixels, y0 <= y1; the colour's low 24 bits, the column
-// within its tile in the top byte (the colours are opaque).
-struct Run {
-  std::uint16_t y0, y1;
-  std::uint32_t v;
-};
-
-// The work of one thread: the runs of its share of the lines, per tile, in
-// the order drawn, and the painted bits of the tile it paints.
-struct PaintPart {
-  std::vector<std::vector<Run>> tiles;
-  std::vector<std::uint64_t> painted;
-};
+// Painting a pixel at once costs about what keeping a run and walking it back
+// costs for this many pixels: a call whose runs are longer on average waits.
+constexpr std::int64_t kLongRun = 8;
 
 }  // namespace
 
 struct RasterSurface::Pending {
-  std::vector<LineSeg> segs;
-  std::vector<PaintPart> parts;
+  std::vector<LineSeg> segs;           // the lines of the call at hand
+  std::vector<Column> columns;         // the waiting runs
+  bool waiting = false;
+  std::int64_t waitingPixels = 0;      // about how many pixels the waiting runs hold
+  std::vector<std::uint64_t> painted;  // per pixel of a tile: painted by a later run
+  std::vector<QRgb> buf;               // a tile's pixels, row after row
 };
 
 RasterSurface::RasterSurface(double widthTwips, double heightTwips) : pending_(std::make_unique<Pending>()) {
@@ -319,61 +367,67 @@ QPainter& RasterSurface::Painter(Color c) {
 }
 
 void RasterSurface::DoClear(Color back) {
-  pending_->segs.clear();  // painted over anyway
+  // Waiting runs are painted over anyway.
+  if (pending_->waiting) {
+    for (Column& col : pending_->columns) col.runs.clear();
+    pending_->waiting = false;
+  }
   EndPainting();
   image_.fill(ToQColor(back));
 }
 
 // Rows are kept in 16 bits while they wait.
-bool RasterSurface::Direct() const { return DrawWidth <= 1 && DrawStyle == kDrawSolid && image_.height() <= 65535; }
+bool RasterSurface::Thin() const { return DrawWidth <= 1 && DrawStyle == kDrawSolid && image_.height() <= 65535; }
 
-namespace {
-
-// The runs of lines first .. last - 1 into the part's tiles, in order.
-void CollectRuns(const LineSeg* first, const LineSeg* last, PaintPart& part, int w, int h) {
-  for (const LineSeg* g = first; g != last; ++g) {
-    const std::uint32_t rgb = g->rgb & 0xFFFFFFu;
-    if (std::max(g->a, g->c) < 0 || std::min(g->a, g->c) >= w) continue;
-    LineRuns(g->a, g->b, g->c, g->d, 0, w - 1, [&](int x, int y0, int y1) {
-      if (x < 0 || x >= w || y1 < 0 || y0 >= h) return;
-      part.tiles[static_cast<std::size_t>(x >> kTileShift)].push_back(
-          {static_cast<std::uint16_t>(std::max(y0, 0)), static_cast<std::uint16_t>(std::min(y1, h - 1)),
-           rgb | static_cast<std::uint32_t>(x & (kTileCols - 1)) << 24});
-    });
-  }
-}
-
-// Paints tiles t0 .. t1 - 1 from the runs of every part. The last line drawn
-// wins: the runs are walked back from the last one, and each pixel is
-// painted by the first run that reaches it, never again.
-void PaintTiles(std::vector<PaintPart>& parts, PaintPart& mine, QRgb* bits, std::ptrdiff_t stride, int w, int h,
-                int t0, int t1) {
+void RasterSurface::Flush() const {
+  Pending& p = *pending_;
+  if (!p.waiting) return;
+  p.waiting = false;
+  EndPainting();
+  QRgb* bits = reinterpret_cast<QRgb*>(image_.bits());
+  const std::ptrdiff_t stride = image_.bytesPerLine() / 4;
+  const int w = image_.width(), h = image_.height();
   const int words = (h + 63) >> 6;
-  mine.painted.resize(static_cast<std::size_t>(words) * kTileCols);
-  for (int t = t0; t < t1; ++t) {
-    const int x0 = t << kTileShift;
+  p.painted.resize(static_cast<std::size_t>(words));
+  p.buf.resize(static_cast<std::size_t>(h) * kTileCols);
+  auto busy = [&p, w](int x0) {
+    for (int x = x0; x < std::min(x0 + kTileCols, w); ++x)
+      if (!p.columns[static_cast<std::size_t>(x)].runs.empty()) return true;
+    return false;
+  };
+  bool here = busy(0);
+  for (int x0 = 0; x0 < w; x0 += kTileCols) {
+    const bool next = x0 + kTileCols < w && busy(x0 + kTileCols);
+    if (!here) {
+      here = next;
+      continue;
+    }
+    // The tile is painted in a copy of its rows side by side, which the
+    // cache holds; its rows in the picture are read and written whole, and
+    // those of the next tile are asked for meanwhile.
+    if (next)
+      for (int y = 0; y < h; ++y) __builtin_prefetch(bits + x0 + kTileCols + y * stride, 1);
     const int cols = std::min(kTileCols, w - x0);
-    std::fill(mine.painted.begin(), mine.painted.end(), 0);
-    int colLeft[kTileCols];
-    for (int c = 0; c < kTileCols; ++c) colLeft[c] = c < cols ? h : 0;
-    // Per column rows known to be painted, all of them: a run inside them
-    // (a band under the band of a pen drawn later) is passed over at once.
-    int doneLo[kTileCols], doneHi[kTileCols];
-    std::fill(doneLo, doneLo + kTileCols, 1);
-    std::fill(doneHi, doneHi + kTileCols, 0);
-    std::int64_t left = std::int64_t{cols} * h;
     QRgb* tileBits = bits + x0;
-    for (std::size_t q = parts.size(); q-- > 0 && left > 0;) {
-      const std::vector<Run>& runs = parts[q].tiles[static_cast<std::size_t>(t)];
-      for (std::size_t i = runs.size(); i-- > 0;) {
+    QRgb* buf = p.buf.data();
+    if (cols == kTileCols)
+      for (int y = 0; y < h; ++y) std::memcpy(buf + y * kTileCols, tileBits + y * stride, kTileCols * sizeof(QRgb));
+    else
+      for (int y = 0; y < h; ++y)
+        std::memcpy(buf + y * kTileCols, tileBits + y * stride, static_cast<std::size_t>(cols) * sizeof(QRgb));
+    for (int col = 0; col < cols; ++col) {
+      std::vector<Run>& runs = p.columns[static_cast<std::size_t>(x0 + col)].runs;
+      if (runs.empty()) continue;
+      // The last run drawn wins: the runs are walked back from the last one,
+      // and each pixel is painted by the first run that reaches it. A run
+      // inside the rows known to be painted, all of them, is passed over.
+      std::fill(p.painted.begin(), p.painted.end(), 0);
+      std::uint64_t* m = p.painted.data();
+      int left = h, doneLo = 1, doneHi = 0;
+      for (std::size_t i = runs.size(); i-- > 0 && left > 0;) {
         const Run r = runs[i];
-        const int col = static_cast<int>(r.v >> 24);
-        if (colLeft[col] == 0 || (doneLo[col] <= r.y0 && r.y1 <= doneHi[col])) continue;
-        const QRgb pix = 0xFF000000u | (r.v & 0xFFFFFFu);
-        std::uint64_t* m = mine.painted.data() + col * words;
-        QRgb* colBits = tileBits + col;
+        if (doneLo <= r.y0 && r.y1 <= doneHi) continue;
         const int w0 = r.y0 >> 6, w1 = r.y1 >> 6;
-        int fresh = 0;
         for (int k = w0; k <= w1; ++k) {
           std::uint64_t want = ~std::uint64_t{0};
           if (k == w0) want &= ~std::uint64_t{0} << (r.y0 & 63);
@@ -381,77 +435,113 @@ void PaintTiles(std::vector<PaintPart>& parts, PaintPart& mine, QRgb* bits, std:
           std::uint64_t todo = want & ~m[k];
           if (!todo) continue;
           m[k] |= todo;
-          QRgb* row = colBits + static_cast<std::ptrdiff_t>(k) * 64 * stride;
+          left -= __builtin_popcountll(todo);
+          QRgb* row = buf + col + k * 64 * kTileCols;
           do {
-            row[static_cast<std::ptrdiff_t>(__builtin_ctzll(todo)) * stride] = pix;
+            row[__builtin_ctzll(todo) * kTileCols] = r.rgb;
             todo &= todo - 1;
-            ++fresh;
           } while (todo);
         }
         // Every row of the run is painted now; it joins the known rows when
         // it meets them, or replaces them when it is longer.
-        if (r.y0 <= doneHi[col] + 1 && r.y1 + 1 >= doneLo[col]) {
-          doneLo[col] = std::min<int>(doneLo[col], r.y0);
-          doneHi[col] = std::max<int>(doneHi[col], r.y1);
-        } else if (r.y1 - r.y0 > doneHi[col] - doneLo[col]) {
-          doneLo[col] = r.y0;
-          doneHi[col] = r.y1;
+        if (r.y0 <= doneHi + 1 && r.y1 + 1 >= doneLo) {
+          doneLo = std::min<int>(doneLo, r.y0);
+          doneHi = std::max<int>(doneHi, r.y1);
+        } else if (r.y1 - r.y0 > doneHi - doneLo) {
+          doneLo = r.y0;
+          doneHi = r.y1;
         }
-        colLeft[col] -= fresh;
-        left -= fresh;
-        if (left == 0) break;
       }
+      runs.clear();
     }
+    if (cols == kTileCols)
+      for (int y = 0; y < h; ++y) std::memcpy(tileBits + y * stride, buf + y * kTileCols, kTileCols * sizeof(QRgb));
+    else
+      for (int y = 0; y < h; ++y)
+        std::memcpy(tileBits + y * stride, buf + y * kTileCols, static_cast<std::size_t>(cols) * sizeof(QRgb));
+    here = next;
   }
 }
+
+namespace {
+
+// About how many pixels a line paints, in how many columns.
+struct Tally {
+  std::int64_t pixels = 0, cols = 0;
+  int w, h;
+  void Add(const LineSeg& g) {
+    const int x0 = std::max(std::min(g.a, g.c), 0), x1 = std::min(std::max(g.a, g.c), w - 1);
+    if (x0 > x1) return;
+    cols += x1 - x0 + 1;
+    pixels += std::max<std::int64_t>(x1 - x0 + 1, std::min<std::int64_t>(std::abs(std::int64_t{g.d} - g.b) + 1, h));
+  }
+};
 
 }  // namespace
 
-void RasterSurface::Flush() const {
+void RasterSurface::PaintThin(Color c, std::int64_t pixels, std::int64_t cols) {
   Pending& p = *pending_;
-  if (p.segs.empty()) return;
-  EndPainting();
   const int w = image_.width(), h = image_.height();
-  QRgb* bits = reinterpret_cast<QRgb*>(image_.bits());
-  const std::ptrdiff_t stride = image_.bytesPerLine() / 4;
-  const int tiles = (w + kTileCols - 1) >> kTileShift;
-  // Large batches are shared by a few threads: each first gathers the runs
-  // of its share of the lines, then paints its share of the tiles from the
-  // runs of all. A pixel belongs to one tile, so the picture does not depend
-  // on the number of threads.
-  int n = 1;
-  if (p.segs.size() >= 4096 && w >= 512) n = std::clamp(platform::UsableCores(), 1, 4);  // the UI thread waits for them
-  p.parts.resize(static_cast<std::size_t>(n));
-  for (PaintPart& part : p.parts) {
-    part.tiles.resize(static_cast<std::size_t>(tiles));
-    for (std::vector<Run>& r : part.tiles) r.clear();
+  const QRgb rgb = ToQColor(c).rgb();
+  if (cols == 0) return;
+  if (pixels <= kLongRun * cols) {
+    // Short runs are painted at once. Runs that wait are painted first,
+    // unless they are more than these lines: the pixels they may still hide
+    // save more than the waiting of these lines costs.
+    if (p.waiting && p.waitingPixels >= pixels) {
+      AddRuns(rgb);
+      p.waitingPixels += pixels;
+      return;
+    }
+    Flush();
+    EndPainting();
+    QRgb* bits = reinterpret_cast<QRgb*>(image_.bits());
+    const std::ptrdiff_t stride = image_.bytesPerLine() / 4;
+    for (const LineSeg& g : p.segs) {
+      if (std::max(g.a, g.c) < 0 || std::min(g.a, g.c) >= w) continue;
+      LineRuns(g.a, g.b, g.c, g.d, 0, w - 1, [&](int x, int y0, int y1) {
+        if (x < 0 || x >= w) return;
+        y0 = std::max(y0, 0);
+        y1 = std::min(y1, h - 1);
+        QRgb* q = bits + static_cast<std::ptrdiff_t>(y0) * stride + x;
+        for (int y = y0; y <= y1; ++y, q += stride) *q = rgb;
+      });
+    }
+    return;
   }
-  const std::size_t segs = p.segs.size();
-  auto work = [&p, bits, stride, w, h, tiles, n, segs](int i, std::barrier<>* sync) {
-    CollectRuns(p.segs.data() + segs * i / n, p.segs.data() + segs * (i + 1) / n, p.parts[i], w, h);
-    if (sync) sync->arrive_and_wait();
-    PaintTiles(p.parts, p.parts[i], bits, stride, w, h, tiles * i / n, tiles * (i + 1) / n);
-  };
-  if (n == 1) {
-    work(0, nullptr);
-  } else {
-    std::barrier<> sync(n);
-    std::vector<std::thread> helpers;
-    for (int i = 1; i < n; ++i) helpers.emplace_back(work, i, &sync);
-    work(0, &sync);
-    for (std::thread& t : helpers) t.join();
+  if (!p.waiting) {
+    p.waiting = true;
+    p.waitingPixels = 0;
+    p.columns.resize(static_cast<std::size_t>(w));
   }
-  p.segs.clear();
+  AddRuns(rgb);
+  p.waitingPixels += pixels;
+}
+
+void RasterSurface::AddRuns(QRgb rgb) {
+  Pending& p = *pending_;
+  const int w = image_.width(), h = image_.height();
+  Column* columns = p.columns.data();
+  for (const LineSeg& g : p.segs) {
+    if (std::max(g.a, g.c) < 0 || std::min(g.a, g.c) >= w) continue;
+    LineRuns(g.a, g.b, g.c, g.d, 0, w - 1, [&](int x, int y0, int y1) {
+      if (x < 0 || x >= w || y1 < 0 || y0 >= h) return;
+      columns[x].Add(std::max(y0, 0), std::min(y1, h - 1), rgb);
+    });
+  }
 }
 
 void RasterSurface::DoLines(const QLineF* segments, std::size_t n, Color c) {
-  if (Direct()) {
-    const QRgb rgb = ToQColor(c).rgb();
+  if (Thin()) {
     auto& segs = pending_->segs;
+    segs.resize(n);
+    Tally t{0, 0, image_.width(), image_.height()};
     for (std::size_t i = 0; i < n; ++i) {
       const QLineF& l = segments[i];
-      segs.push_back({Pix(l.x1()), Pix(l.y1()), Pix(l.x2()), Pix(l.y2()), rgb});
+      segs[i] = {Pix(l.x1()), Pix(l.y1()), Pix(l.x2()), Pix(l.y2())};
+      t.Add(segs[i]);
     }
+    PaintThin(c, t.pixels, t.cols);
     return;
   }
   QPainter& p = Painter(c);
@@ -462,16 +552,19 @@ void RasterSurface::DoLines(const QLineF* segments, std::size_t n, Color c) {
 }
 
 void RasterSurface::DoPolyline(const QPointF* points, std::size_t n, Color c) {
-  if (Direct()) {
-    const QRgb rgb = ToQColor(c).rgb();
+  if (Thin()) {
     auto& segs = pending_->segs;
+    segs.resize(n - 1);
+    Tally t{0, 0, image_.width(), image_.height()};
     int a = Pix(points[0].x()), b = Pix(points[0].y());
     for (std::size_t i = 1; i < n; ++i) {
       const int x = Pix(points[i].x()), y = Pix(points[i].y());
-      segs.push_back({a, b, x, y, rgb});
+      segs[i - 1] = {a, b, x, y};
+      t.Add(segs[i - 1]);
       a = x;
       b = y;
     }
+    PaintThin(c, t.pixels, t.cols);
     return;
   }
   QPainter& p = Painter(c);

@@ -137,9 +137,12 @@ class RasterSurface : public Surface {
  private:
   QPainter& Painter(Color c);
   void EndPainting() const;
-  bool Direct() const;
-  // Thin solid lines wait as pixel runs until Flush paints them.
+  bool Thin() const;
+  // Thin solid lines: the lines of a call in Pending::segs, painted now or
+  // kept as pixel runs until Flush paints them.
   struct Pending;
+  void PaintThin(Color c, std::int64_t pixels, std::int64_t cols);
+  void AddRuns(QRgb rgb);
   void Flush() const;
   std::unique_ptr<Pending> pending_;
   mutable QImage image_;

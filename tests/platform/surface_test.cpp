@@ -6,6 +6,7 @@
 #include <QImage>
 #include <cmath>
 #include <random>
+#include <string>
 
 #include "platform/surface.h"
 
@@ -87,6 +88,57 @@ TEST_F(RasterLinesTest, LinesOfEveryShapeMatchPixelByPixelPainting) {
       {1600, 1300, 1690, 100, 0x00A000},  {30, 1000, 1700, 1100, 0x5050FF}};
   for (const Seg& g : shapes) Draw({g}, false);
   ExpectSame("one by one");
+}
+
+TEST_F(RasterLinesTest, LinesBetweenNeighbouringColumnsMatchPixelByPixelPainting) {
+  // Every rise from 0 to 90 pixels, both ways along x and y, alone and as
+  // polylines, on ends that are whole pixels and that are not.
+  for (int rise = 0; rise <= 90; ++rise)
+    for (int sx : {1, -1})
+      for (int sy : {1, -1}) {
+        const double x = 15.0 * (10 + (rise * 7) % 100), y = sy > 0 ? 20.0 : kH * 15 - 20.0;
+        const Color c = static_cast<Color>(0x010203 * (rise + 1) + (sx > 0 ? 0x40 : 0) + (sy > 0 ? 0x4000 : 0));
+        Draw({{x, y, x + sx * 15.0, y + sy * rise * 15.0 + 7, c}}, false);
+        Draw({{x + 30, y, 0, 0, c}, {x + 30 + sx * 15.0, y + sy * rise * 15.0, 0, 0, c}, {x + 30, y + 3, 0, 0, c}},
+             true);
+      }
+  ExpectSame("neighbouring columns");
+}
+
+// Tall bands wait to be painted, short ones are painted at once, and a
+// short one after a few waiting lines paints those first: any order of
+// them gives the picture of painting in order.
+TEST_F(RasterLinesTest, WaitingAndImmediatePaintingMixInAnyOrder) {
+  struct Pen {
+    int bandPx;     // the bands' height, pixels; 0: no bands, only the joins
+    bool sameColour; // the colour of the pen before
+  };
+  const std::vector<std::vector<Pen>> orders = {
+      {{2, false}, {70, false}, {1, false}, {0, false}, {90, false}},
+      {{90, false}, {90, true}, {3, false}, {90, false}},
+      {{0, false}, {0, false}, {40, false}, {40, true}, {2, true}},
+      {{1, false}, {100, false}, {0, true}, {5, false}, {0, false}},
+  };
+  std::mt19937 rng(5);
+  for (std::size_t o = 0; o < orders.size(); ++o) {
+    Color c = 0;
+    for (const Pen& pen : orders[o]) {
+      if (!pen.sameColour) c = static_cast<Color>(rng() & 0xFFFFFF);
+      std::vector<Seg> bands, joins;
+      for (int col = 0; col < kW; ++col) {
+        const double x = col * 15.0, lo = static_cast<double>(rng() % ((kH - 5) * 15));
+        const double hi = lo + (pen.bandPx ? rng() % (pen.bandPx * 15) : 0);
+        bands.push_back({x, lo, x, hi, c});
+        joins.push_back({x, (lo + hi) / 2, 0, 0, c});
+      }
+      if (pen.bandPx) Draw(bands, false);
+      Draw(joins, true);
+    }
+    // A lone vertical line (waits), then a short curve (paints it first).
+    Draw({{600, 0, 600, kH * 15.0, 0x00FF00}}, false);
+    Draw({{0, 700, 0, 0, 0x0000FF}, {900, 710, 0, 0, 0x0000FF}, {1700, 690, 0, 0, 0x0000FF}}, true);
+    ExpectSame(("order " + std::to_string(o)).c_str());
+  }
 }
 
 TEST_F(RasterLinesTest, LaterPensCoverEarlierOnesAsWhenPaintedInOrder) {
