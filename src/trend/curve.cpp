@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "core/logscale.h"
@@ -96,18 +98,45 @@ void Draw(bool horizontal, std::int16_t position, double span, double base, cons
   strokes.clear();
   joins.clear();
   const bool bands = disp.PenMode == 1;
+  // A pen's values repeat from column to column: each raw value is mapped
+  // once (the last few hundred are remembered).
+  constexpr std::size_t kSeen = 256;
+  std::int32_t seenRaw[kSeen], seenPos[kSeen];
+  std::fill(seenRaw, seenRaw + kSeen, std::numeric_limits<std::int32_t>::min());
+  auto map = [&](std::int16_t v) {
+    const std::size_t k = static_cast<std::uint16_t>(v) % kSeen;
+    if (seenRaw[k] != v) {
+      seenRaw[k] = v;
+      seenPos[k] = m(v);
+    }
+    return seenPos[k];
+  };
+  // n * (c - 1) / denom, stepped from column to column rather than divided.
+  std::int64_t q = 0, r = 0;
+  const std::int64_t qStep = denom > 0 ? n / denom : 0, rStep = denom > 0 ? n % denom : 0;
   for (std::int32_t c = 1; c <= cols; ++c) {
     std::int64_t t;
-    if (c == 1)
+    if (c == 1) {
       t = -static_cast<std::int64_t>(disp.PlotOffset);
-    else if (denom > 0)
-      t = (n * (c - 1)) / denom * disp.ColWidth;
-    else
+    } else if (denom > 0) {
+      if (n >= 0) {
+        q += qStep;
+        r += rStep;
+        if (r >= denom) {
+          ++q;
+          r -= denom;
+        }
+        t = q * disp.ColWidth;
+      } else {
+        t = (n * (c - 1)) / denom * disp.ColWidth;
+      }
+    } else {
       break;
+    }
     if (!horizontal) t = disp.PlotWidth - (c == 1 ? disp.PlotOffset : t);
     const std::int16_t* row = disp.PlotData.Row(c);
-    const std::int32_t pMin = m(row[maxIdx - 1]);
-    const std::int32_t pMax = m(row[maxIdx]);
+    const std::int32_t pMin = map(row[maxIdx - 1]);
+    const std::int32_t pMax = map(row[maxIdx]);
     std::int32_t mid;
     if (m.Clamped(pMax))
       mid = pMax;
