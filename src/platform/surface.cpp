@@ -254,6 +254,16 @@ namespace {
 struct LineSeg {
   int a, b, c, d;  // pixels
 };
+static_assert(sizeof(LineSeg) == 4 * sizeof(int) && sizeof(QLineF) == 4 * sizeof(double) &&
+              sizeof(QPointF) == 2 * sizeof(double));
+
+// Twips to pixels, many at once (a loop the compiler turns into vector code).
+void PixelsOf(const double* twips, std::size_t n, int* out) {
+  for (std::size_t i = 0; i < n; ++i) out[i] = Pix(twips[i]);
+}
+
+// How many lines of a call are looked at to tell how long its runs are.
+constexpr std::size_t kProbe = 64;
 
 // One run of pixels in a column, y0 <= y1, and its colour (opaque).
 struct Run {
@@ -305,6 +315,7 @@ constexpr std::int64_t kLongRun = 8;
 
 struct RasterSurface::Pending {
   std::vector<LineSeg> segs;           // the lines of the call at hand
+  std::vector<int> points;             // the points of the polyline at hand
   std::vector<Column> columns;         // the waiting runs
   bool waiting = false;
   std::int64_t waitingPixels = 0;      // about how many pixels the waiting runs hold
@@ -477,6 +488,19 @@ struct Tally {
   }
 };
 
+// About how many pixels the lines of a call paint, in how many columns, as
+// their first lines tell.
+Tally Probe(const std::vector<LineSeg>& segs, int w, int h) {
+  const std::size_t n = segs.size(), probe = std::min<std::size_t>(n, kProbe);
+  Tally t{0, 0, w, h};
+  for (std::size_t i = 0; i < probe; ++i) t.Add(segs[i]);
+  if (probe < n && probe > 0) {
+    t.pixels = t.pixels * static_cast<std::int64_t>(n) / static_cast<std::int64_t>(probe);
+    t.cols = std::max<std::int64_t>(1, t.cols * static_cast<std::int64_t>(n) / static_cast<std::int64_t>(probe));
+  }
+  return t;
+}
+
 }  // namespace
 
 void RasterSurface::PaintThin(Color c, std::int64_t pixels, std::int64_t cols) {
@@ -535,12 +559,8 @@ void RasterSurface::DoLines(const QLineF* segments, std::size_t n, Color c) {
   if (Thin()) {
     auto& segs = pending_->segs;
     segs.resize(n);
-    Tally t{0, 0, image_.width(), image_.height()};
-    for (std::size_t i = 0; i < n; ++i) {
-      const QLineF& l = segments[i];
-      segs[i] = {Pix(l.x1()), Pix(l.y1()), Pix(l.x2()), Pix(l.y2())};
-      t.Add(segs[i]);
-    }
+    PixelsOf(reinterpret_cast<const double*>(segments), 4 * n, reinterpret_cast<int*>(segs.data()));
+    const Tally t = Probe(segs, image_.width(), image_.height());
     PaintThin(c, t.pixels, t.cols);
     return;
   }
@@ -554,16 +574,12 @@ void RasterSurface::DoLines(const QLineF* segments, std::size_t n, Color c) {
 void RasterSurface::DoPolyline(const QPointF* points, std::size_t n, Color c) {
   if (Thin()) {
     auto& segs = pending_->segs;
+    auto& pts = pending_->points;
+    pts.resize(2 * n);
+    PixelsOf(reinterpret_cast<const double*>(points), 2 * n, pts.data());
     segs.resize(n - 1);
-    Tally t{0, 0, image_.width(), image_.height()};
-    int a = Pix(points[0].x()), b = Pix(points[0].y());
-    for (std::size_t i = 1; i < n; ++i) {
-      const int x = Pix(points[i].x()), y = Pix(points[i].y());
-      segs[i - 1] = {a, b, x, y};
-      t.Add(segs[i - 1]);
-      a = x;
-      b = y;
-    }
+    for (std::size_t i = 0; i + 1 < n; ++i) segs[i] = {pts[2 * i], pts[2 * i + 1], pts[2 * i + 2], pts[2 * i + 3]};
+    const Tally t = Probe(segs, image_.width(), image_.height());
     PaintThin(c, t.pixels, t.cols);
     return;
   }
