@@ -8,6 +8,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace core {
 
@@ -19,6 +20,8 @@ class dlgRead : public QDialog, public ProgressSink {
 
   QLabel* Label1 = nullptr;
   QProgressBar* ProgressBar1 = nullptr;
+  // Shown only while work that can stop is running.
+  QPushButton* cmdCancel = nullptr;
 
   void Show(const QString& caption) override;
   void SetMax(int max) override;
@@ -26,6 +29,14 @@ class dlgRead : public QDialog, public ProgressSink {
   int Max() const override;
   int Value() const override;
   void Hide() override;
+  void ShowCancellable(const QString& caption, const QString& label) override;
+  bool PollCancel() override;
+
+  // Esc and the close button: Cancel while it is offered.
+  void reject() override;
+
+ private:
+  bool cancellable_ = false, cancelled_ = false;
 };
 
 }  // namespace core

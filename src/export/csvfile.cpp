@@ -384,7 +384,8 @@ bool WriteRecordRows(CsvOutput& csv, const RecordRows& rows, const RowFormatter&
   auto consume = [&](std::int64_t k, int slot) {
     const auto [a, b] = range(k);
     const Buffers& s = buf[static_cast<std::size_t>(slot)];
-    if (!csv.Write(s.out.get(), s.len)) return false;
+    // Cancel stops before the block: the caller deletes what was written.
+    if (core::ProgressCancelRequested() || !csv.Write(s.out.get(), s.len)) return false;
     progress.At(b);
     if (rows.split && b == partEnd && b < n) {
       ++part;

@@ -3,8 +3,18 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+
+#include "core/dlgread.h"
 #include "core/measload.h"
+#include "core/progress.h"
 #include "core/workfiles.h"
 #include "core/startup.h"
 #include "export/csvexport.h"
@@ -359,6 +369,143 @@ TEST_F(CsvTest, ExistingTargetInAnyCaseIsRefused) {
   EXPECT_EQ(zvtest::ReadFileBytes(Data("a0001.csv")), "the user's own");
   exports::subKillCsv(1);
   EXPECT_EQ(zvtest::ReadFileBytes(Data("a0001.csv")), "the user's own");
+}
+
+// ---- The progress box while the export runs ----------------------------------
+
+// The real box, looked at on every block; posted work stands for the user.
+class CsvBoxTest : public CsvTest {
+ public:
+  void SetUp() override {
+    CsvTest::SetUp();
+    box = new core::dlgRead;  // the progress sink from here on
+    core::ProgressPollMs = 0;
+  }
+  void TearDown() override {
+    core::ProgressPollMs = 64;
+    delete box;
+    CsvTest::TearDown();
+  }
+  // Runs step on the UI thread at every look the export takes at the box,
+  // until step returns false.
+  void EveryLook(std::function<bool()> step) {
+    QMetaObject::invokeMethod(
+        box, [this, step] { if (step()) EveryLook(step); }, Qt::QueuedConnection);
+  }
+  // A binary measurement file of three parts in slot 1, or a totalizer file
+  // of two in its slot.
+  void LoadLarge(bool total) {
+    if (total) {
+      zvtest::TotalDesc d = zvtest::SimpleTotalDesc(3, 0, 0);
+      ASSERT_TRUE(zvtest::WriteLargeTotalFile(Data("T0001.FDT"), d, true, 100000, kJan5, 60));
+      ASSERT_TRUE(Open(Data("T0001.FDT")));
+    } else {
+      meas = Data("S0001.FDT");
+      ASSERT_TRUE(zvtest::WriteLargeMeasFile(meas, zvtest::SimpleDesc(4, 2, 1, 0, kJan5, 0), Encoding::Binary,
+                                             140000, kJan5));
+      ASSERT_EQ(core::FuncMeasFileOpen(meas), 0);
+      ASSERT_TRUE(core::FileRecArr[1].InUse);
+    }
+  }
+  std::int16_t ExportLarge(bool total) { return total ? exports::FuncTotalToCsv(Data("T0001.CSV")) : Export(); }
+  core::dlgRead* box = nullptr;
+};
+
+// Cancel, by the button or by Esc, once the first part is whole: the run's
+// parts are all deleted, the user's own file is kept, the caller is told.
+TEST_F(CsvBoxTest, CancelAfterTheFirstPartLeavesNoFile) {
+  for (bool total : {false, true}) {
+    for (bool esc : {false, true}) {
+      SCOPED_TRACE(std::string(total ? "totalizer" : "measurement") + (esc ? ", Esc" : ", button"));
+      core::ResetState();
+      for (const std::string& f : CsvFiles()) std::filesystem::remove(Data(f));
+      ASSERT_TRUE(zvtest::WriteFileBytes(Data("S0002.CSV"), "the user's own"));
+      LoadLarge(total);
+      const std::string second = total ? "T0001_2.CSV" : "S0001_2.CSV";
+      bool modal = false, pressed = false;
+      EveryLook([&] {
+        modal = box->isVisible() && box->windowModality() == Qt::ApplicationModal && box->cmdCancel->isVisible();
+        if (!std::filesystem::exists(Data(second))) return true;
+        if (esc) {
+          QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+          QCoreApplication::sendEvent(box, &key);
+        } else {
+          box->cmdCancel->click();
+        }
+        pressed = true;
+        return false;
+      });
+      EXPECT_EQ(ExportLarge(total), 2);
+      QCoreApplication::removePostedEvents(box);
+      EXPECT_TRUE(pressed);
+      EXPECT_TRUE(modal);
+      EXPECT_EQ(CsvFiles(), std::vector<std::string>{"S0002.CSV"});
+      EXPECT_EQ(zvtest::ReadFileBytes(Data("S0002.CSV")), "the user's own");
+      // The box is down and offers no Cancel to the loaders.
+      EXPECT_FALSE(box->isVisible());
+      EXPECT_EQ(box->windowModality(), Qt::NonModal);
+      EXPECT_FALSE(box->cmdCancel->isVisible());
+      exports::subKillCsv(total ? 2 : 1);
+      EXPECT_EQ(zvtest::ReadFileBytes(Data("S0002.CSV")), "the user's own");
+      if (!total) core::subOplDelete();
+    }
+  }
+}
+
+// The event CSV after the measurement CSV stops as well, and takes the
+// measurement CSV with it.
+TEST_F(CsvBoxTest, CancelDuringTheEventCsvLeavesNoFile) {
+  std::vector<zvtest::EventDesc> events;
+  for (int i = 0; i < 5000; ++i) events.push_back({kJan5 + i, 'A', 1, 2, 3, 1, ""});
+  Load(SmallDesc(), Encoding::Binary, events);
+  EveryLook([&] {
+    if (!std::filesystem::exists(Data("A0001.CSV"))) return true;
+    box->cmdCancel->click();
+    return false;
+  });
+  EXPECT_EQ(Export(), 2);
+  QCoreApplication::removePostedEvents(box);
+  EXPECT_TRUE(CsvFiles().empty());
+}
+
+// While the box takes its input no timer ticks (each dispatcher the platform
+// may use skips them), and the files are the bytes of a run without the box.
+TEST_F(CsvBoxTest, NoTimerTicksAndTheBytesAreTheSame) {
+  std::cout << "event dispatcher: " << QAbstractEventDispatcher::instance()->metaObject()->className() << '\n';
+  for (bool total : {false, true}) {
+    SCOPED_TRACE(total ? "totalizer" : "measurement");
+    core::ResetState();
+    LoadLarge(total);
+    std::vector<std::string> plain;
+    core::SetProgressSink(&progress);
+    ASSERT_EQ(ExportLarge(total), 0);
+    for (const std::string& f : CsvFiles()) {
+      plain.push_back(zvtest::ReadFileBytes(Data(f)));
+      std::filesystem::remove(Data(f));
+    }
+    core::SetProgressSink(box);
+
+    int ticks = 0, looks = 0;
+    QTimer zero, one;
+    zero.setInterval(0);
+    one.setInterval(1);
+    for (QTimer* t : {&zero, &one}) {
+      QObject::connect(t, &QTimer::timeout, [&] { ++ticks; });
+      t->start();
+    }
+    EveryLook([&] { return ++looks > 0; });
+    const std::int16_t result = ExportLarge(total);
+    QCoreApplication::removePostedEvents(box);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_GT(looks, 4);  // the box did take its input, several times
+    const std::vector<std::string> files = CsvFiles();
+    ASSERT_EQ(files.size(), plain.size());
+    ASSERT_GE(files.size(), 2u);
+    for (std::size_t i = 0; i < files.size(); ++i) EXPECT_TRUE(zvtest::ReadFileBytes(Data(files[i])) == plain[i]) << files[i];
+    for (const std::string& f : files) std::filesystem::remove(Data(f));
+    if (!total) core::subOplDelete();
+  }
 }
 
 // ---- Totalizer CSV ----------------------------------------------------------
