@@ -218,6 +218,94 @@ std::uint64_t CellTexts::Make(std::int16_t raw) const {
   return e;
 }
 
+#if defined(__SSE2__)
+TextFieldCopier::TextFieldCopier(const std::vector<Field>& fields, char sep, char decimal) : fields_(fields) {
+  for (std::size_t k = 0; k < fields.size(); k += 2) {
+    alignas(16) unsigned char b[8][16] = {};
+    Pair p{};
+    p.count = k + 1 < fields.size() ? 2 : 1;
+    for (int i = 0; i < p.count; ++i) {
+      const Field& f = fields[k + static_cast<std::size_t>(i)];
+      const int at = 8 * i;  // lane of the separator
+      b[2][at] = static_cast<unsigned char>(sep);
+      const int d = f.decimals;
+      if (d < 0 || d > 4) p.slow |= 0xFFu << at;
+      for (int c = 0; c < 7; ++c) {
+        const int lane = at + 1 + c;
+        b[0][lane] = 0xFF;
+        const bool point = d > 0 && c == 6 - d;
+        const bool wholeLast = c == (d > 0 ? 5 - d : 6);
+        b[1][lane] = point ? 0 : 0xFF;
+        if (point) b[2][lane] = static_cast<unsigned char>(decimal);
+        b[3][lane] = c == 0 ? 0xFF : 0;
+        b[4][lane] = point ? 0xFF : 0;
+        b[5][lane] = wholeLast || (d > 0 && c > 6 - d) ? 0xFF : 0;
+        b[6][lane] = wholeLast ? 0 : 0xFF;
+        b[7][lane] = c < (d > 0 ? 2 : 3) ? 0xFF : 0;
+      }
+    }
+    auto v = [&](int i) { return _mm_load_si128(reinterpret_cast<const __m128i*>(b[i])); };
+    p.lanes = v(0);
+    p.keep = v(1);
+    p.put = v(2);
+    p.start = v(3);
+    p.point = v(4);
+    p.digit = v(5);
+    p.zero = v(6);
+    p.longer = v(7);
+    pairs_.push_back(p);
+  }
+}
+
+char* TextFieldCopier::Put(const char* in, char* out) const {
+  const __m128i blank = _mm_set1_epi8(' '), zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9),
+                minus = _mm_set1_epi8('-'), point = _mm_set1_epi8('.');
+  const Field* f = fields_.data();
+  for (const Pair& p : pairs_) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i isBlank = _mm_cmpeq_epi8(x, blank);
+    const __m128i t = _mm_sub_epi8(x, zero);
+    const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(t, nine), t);
+    const __m128i isMinus = _mm_cmpeq_epi8(x, minus);
+    const __m128i isZero = _mm_cmpeq_epi8(x, zero);
+    const __m128i isPoint = _mm_cmpeq_epi8(x, point);
+    // Lanes whose character before is a blank, or that begin a field.
+    const __m128i afterBlank = _mm_or_si128(_mm_slli_si128(isBlank, 1), p.start);
+    const __m128i firstDigit = _mm_or_si128(afterBlank, _mm_slli_si128(isMinus, 1));
+    // A blank or a minus after anything but blanks, a point out of place, a
+    // missing digit, a leading zero, a fifth digit, any other character.
+    __m128i bad = _mm_andnot_si128(afterBlank, _mm_or_si128(isBlank, isMinus));
+    bad = _mm_or_si128(bad, _mm_xor_si128(isPoint, p.point));
+    bad = _mm_or_si128(bad, _mm_andnot_si128(isDigit, p.digit));
+    bad = _mm_or_si128(bad, _mm_and_si128(_mm_and_si128(isZero, firstDigit), p.zero));
+    bad = _mm_or_si128(bad, _mm_and_si128(isDigit, p.longer));
+    bad = _mm_or_si128(bad, _mm_andnot_si128(_mm_or_si128(_mm_or_si128(isBlank, isDigit), _mm_or_si128(isMinus, isPoint)),
+                                             p.lanes));
+    unsigned b = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(bad, p.lanes))) | p.slow;
+    const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(isMinus, p.lanes)));
+    if (m != 0) [[unlikely]] {
+      // A minus before nothing but zeros: the cell of 0 has none.
+      const unsigned nonzero = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(isZero, isDigit)));
+      for (unsigned field = 0xFF; field <= 0xFF00; field <<= 8)
+        if ((m & field) != 0 && (nonzero & field) == 0) b |= field;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_and_si128(x, p.keep), p.put));
+    if (b != 0) [[unlikely]] {
+      for (int i = 0; i < p.count; ++i) {
+        if ((b >> (8 * i) & 0xFF) == 0) continue;
+        std::int64_t v;
+        if (!ParseShortField(in + 8 * i + 1, 7, f[i].skip, v) || v < -32768 || v > 32767) return nullptr;
+        if (!f[i].texts->Put(out + 8 * i, static_cast<std::int16_t>(v))) return nullptr;
+      }
+    }
+    in += 8 * p.count;
+    out += 8 * p.count;
+    f += p.count;
+  }
+  return out;
+}
+#endif
+
 bool CsvTimeCells::NewDay(std::int64_t seconds) {
   const std::int64_t day = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
   const std::int64_t start = day * 86400;

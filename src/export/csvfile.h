@@ -129,6 +129,9 @@ inline char* PutLineEnd(char* p) {
 // wrote, or nullptr when a record cannot be written. Called on several
 // threads at once for blocks of a large file.
 using RowFormatter = std::function<char*(const unsigned char* rec, std::int64_t n, char* out)>;
+// False: every value field of a text record is read and formatted on its
+// own (tests compare the two).
+inline bool CsvCopyTextFields = true;
 // At most this many threads format the rows of one export besides the one
 // that writes them (0: that one formats them too).
 inline int CsvThreadCap = 4;
@@ -299,6 +302,66 @@ char* PutScaledRight(char* out, std::int64_t raw, int decimals, std::string_view
   return out + W;
 }
 
+// The ten decimal digits of v < 10^10 (zeros in front), first digit first:
+// two in hi, eight in lo (a word's bytes in memory order).
+inline void TenDigits(std::uint64_t v, std::uint16_t& hi, std::uint64_t& lo) {
+  const std::uint64_t h = v / 100000000, l = v % 100000000;
+  std::memcpy(&hi, kDigitPairs + 2 * h, 2);
+  // Four digits in each half of a word, then two in each quarter, then one
+  // in each byte: divisions by 100 and 10 as multiplications, lane by lane.
+  std::uint64_t x = l / 10000 | (l % 10000) << 32;
+  std::uint64_t q = ((x * 10486) >> 20) & 0x0000007F0000007Full;
+  x = q | (x - q * 100) << 16;
+  q = ((x * 103) >> 10) & 0x000F000F000F000Full;
+  x = q | (x - q * 10) << 8;
+  lo = x + 0x3030303030303030ull;
+}
+
+// Decimal digits of v, at least 1.
+inline int DigitCount(std::uint64_t v) {
+  static constexpr std::uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                                             1000000000, 10000000000ull};
+  const int t = (std::bit_width(v | 1) * 1233) >> 12;
+  return t + (v >= kPow10[t]);
+}
+
+// FormatScaledWith of a 32-bit value with D (0..4) decimals and a one-byte
+// separator, right-justified in 11 bytes at out: the digits written at
+// once, the leading zeros made blanks. The end of the cell, or nullptr
+// when the text is longer than 11. May write 8 bytes past the cell.
+template <int D>
+inline char* PutScaled11(char* out, std::int32_t raw, char sep) {
+  static_assert(D >= 0 && D <= 4);
+  const bool neg = raw < 0;
+  const std::uint64_t mag = neg ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(raw)) : static_cast<std::uint64_t>(raw);
+  std::uint16_t hi;
+  std::uint64_t lo;
+  TenDigits(mag, hi, lo);
+  const std::uint64_t frac = D > 0 ? lo >> (8 * (8 - D)) : 0;
+  // Blanks before the digits: the leading zeros, the last whole digit kept.
+  const int blanks = std::min(10 - DigitCount(mag), 9 - D);
+  if (blanks >= 2) {
+    hi = 0x2020;
+    const std::uint64_t m = (std::uint64_t{1} << (8 * (blanks - 2))) - 1;  // blanks - 2 <= 7
+    lo = (lo & ~m) | (0x2020202020202020ull & m);
+  } else if (blanks == 1) {
+    hi = static_cast<std::uint16_t>((hi & 0xFF00) | 0x20);
+  }
+  char* t = D == 0 ? out + 1 : out;  // where the ten digits go
+  if (D == 0) out[0] = ' ';
+  std::memcpy(t, &hi, 2);
+  std::memcpy(t + 2, &lo, 8);
+  if (D > 0) {
+    std::memcpy(out + 11 - D, &frac, 8);
+    out[10 - D] = sep;
+  }
+  if (neg) {
+    if (D > 0 && blanks == 0) return nullptr;  // twelve characters
+    t[blanks - 1] = '-';
+  }
+  return out + 11;
+}
+
 // The user's decimal separator in the file code page.
 std::string DecimalSepBytes();
 
@@ -380,5 +443,44 @@ inline bool ParseShortField(const char* f, int width, int skip, std::int64_t& va
   return ParseFieldIntSkipping(f, width, skip, value);
 #endif
 }
+
+#if defined(__SSE2__)
+// The value fields of text records copied as they stand where they are
+// already written as their cells would be (blanks, a minus, the digits
+// without leading zeros, the decimal point in its place; at most four
+// digits, so in range), two fields with the separator before each at a
+// time; any other field is read and formatted on its own.
+class TextFieldCopier {
+ public:
+  struct Field {
+    const CellTexts* texts;
+    int skip;       // the decimal point dropped in reading, or -1
+    int decimals;   // 0..4 when a field in its cell's form can be copied, else -1
+  };
+  TextFieldCopier(const std::vector<Field>& fields, char sep, char decimal);
+  // Reads the fields from the separator before the first (and 16 bytes
+  // past the last) and writes them with their separators at out (16 bytes
+  // of room past them); the end, or nullptr when a field cannot be written.
+  char* Put(const char* in, char* out) const;
+
+ private:
+  // One pair of fields (or the last field alone) as 16 lanes: the separator
+  // in lanes 0 and 8, the characters of the fields in 1..7 and 9..15.
+  struct Pair {
+    __m128i lanes;    // the characters of the fields present
+    __m128i keep;     // what is copied: the characters but the decimal point
+    __m128i put;      // the list and decimal separators put in the rest
+    __m128i start;    // the first character of each field
+    __m128i point;    // where the decimal point is
+    __m128i digit;    // where a digit must be: the whole part's last and the fraction
+    __m128i zero;     // where a first digit 0 would be a leading zero
+    __m128i longer;   // where a digit means more than four
+    unsigned slow;    // mask bits of the fields that are never copied
+    int count;        // fields in the pair
+  };
+  std::vector<Pair> pairs_;
+  std::vector<Field> fields_;
+};
+#endif
 
 }  // namespace exports

@@ -208,6 +208,21 @@ bool PutData(CsvOutput& csv, const core::FileRec& f, const std::string& sep, con
   // empty) and after the time of a record without analog values.
   const bool trailingSep = f.DiCount > 0 || cells.empty();
   const RowSep rowSep(sep);
+#if defined(__SSE2__)
+  // Text records whose fields are already written as their cells are
+  // copied; the fields of a linear channel of 0 to 4 decimals can be.
+  std::unique_ptr<TextFieldCopier> copier;
+  if (!binary && !lead.empty() && decimal.size() == 1 && CsvCopyTextFields) {
+    std::vector<TextFieldCopier::Field> fieldsOf;
+    std::size_t i = 0;
+    for (int c = 1; c <= f.AnalogCount; ++c) {
+      const core::ChannelRec& ch = f.Channels[c];
+      const int d = ch.ScaleKind == 0 && ch.Decimals >= 0 && ch.Decimals <= 4 ? ch.Decimals : -1;
+      for (int k = 0; k < (ch.RecKind == 0 ? 2 : 1); ++k, ++i) fieldsOf.push_back({cells[i].texts, cells[i].skip, d});
+    }
+    copier = std::make_unique<TextFieldCopier>(fieldsOf, lead[0], decimal[0]);
+  }
+#endif
   auto format = [&](const unsigned char* rec, std::int64_t n, char* p) -> char* {
     // Locals, so that the writes through p do not make them be read again.
     const Cell* const c0 = cells.data();
@@ -215,6 +230,19 @@ bool PutData(CsvOutput& csv, const core::FileRec& f, const std::string& sep, con
     const RowSep rs = rowSep;
     const std::size_t size = recSize;
     const bool bin = binary, trail = trailingSep, fused = !lead.empty();
+#if defined(__SSE2__)
+    if (copier) {
+      const TextFieldCopier& fields = *copier;
+      for (std::int64_t r = 0; r < n; ++r, rec += size) {
+        std::memcpy(p, rec, 19);
+        p = fields.Put(reinterpret_cast<const char*>(rec) + 19, p + 19);
+        if (!p) return nullptr;
+        if (trail) p = rs.Put(p);
+        p = PutLineEnd(p);
+      }
+      return p;
+    }
+#endif
     CsvTimeCells times;
     for (std::int64_t r = 0; r < n; ++r, rec += size) {
       if (bin) {

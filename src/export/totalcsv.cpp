@@ -83,6 +83,8 @@ bool PutData(CsvOutput& csv, const core::TotalSlotRec& s, const std::string& sep
     const std::size_t size = recSize;
     const bool bin = binary;
     const std::string_view dec = decimal;
+    const bool oneByte = dec.size() == 1;
+    const char point = oneByte ? dec[0] : '.';
     CsvTimeCells starts, ends;
     for (std::int64_t r = 0; r < n; ++r, rec += size) {
       if (bin) {
@@ -105,7 +107,15 @@ bool PutData(CsvOutput& csv, const core::TotalSlotRec& s, const std::string& sep
           return nullptr;
         }
         // FormatTotalValue of the value, right-justified in 11.
-        p = PutScaledRight<11>(p, v, d, dec);
+        const auto v32 = static_cast<std::int32_t>(v);
+        switch (oneByte ? d : -1) {
+          case 0: p = PutScaled11<0>(p, v32, point); break;
+          case 1: p = PutScaled11<1>(p, v32, point); break;
+          case 2: p = PutScaled11<2>(p, v32, point); break;
+          case 3: p = PutScaled11<3>(p, v32, point); break;
+          case 4: p = PutScaled11<4>(p, v32, point); break;
+          default: p = PutScaledRight<11>(p, v, d, dec); break;
+        }
         if (!p) return nullptr;
       }
       if (count == 0) p = rs.Put(p);

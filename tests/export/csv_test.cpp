@@ -508,6 +508,148 @@ TEST_F(CsvBoxTest, NoTimerTicksAndTheBytesAreTheSame) {
   }
 }
 
+// The value fields of text records in their cells' own form are copied,
+// the others read and formatted one by one: the bytes are those of reading
+// every field, for fields of many forms, with either pair of separators.
+TEST_F(CsvTest, CopiedTextFieldsGiveTheBytesOfReadFields) {
+  MeasDesc d = zvtest::SimpleDesc(8, 2, 1, 0, kJan5, 0);
+  const int decimals[8] = {1, 0, 2, 3, 4, 5, 1, 1};
+  for (int c = 0; c < 8; ++c) d.channels[c].decimals = decimals[c];
+  zvtest::ChannelDesc& log = d.channels[6];  // read one by one, as written
+  log.scaleKind = 1;
+  log.scaleLow = -6;
+  log.scaleHigh = 3;
+  log.logParam1 = 10;
+  log.logParam2 = 1000;
+  log.exp1 = 250;
+  log.exp2 = 3;
+  constexpr int kRecords = 30000;
+  meas = Data("S0001.FDT");
+  ASSERT_TRUE(zvtest::WriteLargeMeasFile(meas, d, Encoding::TextDi, kRecords, kJan5));
+  ASSERT_EQ(core::FuncMeasFileOpen(meas), 0);
+  ASSERT_TRUE(core::FileRecArr[1].InUse);
+  const core::FileRec& f = core::FileRecArr[1];
+
+  // Every field but the logarithmic channel's rewritten as a value in one of
+  // the forms a reader takes.
+  std::string bytes = zvtest::ReadFileBytes(meas);
+  std::uint32_t x = 2024;
+  auto next = [&x](std::uint32_t n) {
+    x = x * 1664525u + 1013904223u;
+    return (x >> 8) % n;
+  };
+  const int fieldDecimals[10] = {1, 1, 0, 0, 2, 3, 4, 5, -1, 1};  // two pairs first; -1: the logarithmic one
+  int forms = 0;
+  for (int r = 0; r < kRecords; ++r) {
+    for (int k = 0; k < 10; ++k) {
+      const int dec = fieldDecimals[k];
+      if (dec < 0) continue;
+      const std::uint32_t pick = next(100);
+      const int special[] = {0, -1, 1, 9999, -9999, 10000, -10000, 32767, -32768, 5, -5};
+      int raw = pick < 60 ? static_cast<int>(next(11000)) - 1000
+                : pick < 85 ? static_cast<int>(next(65536)) - 32768
+                            : special[next(11)];
+      const bool neg = raw < 0;
+      std::string digits = std::to_string(neg ? -static_cast<long>(raw) : raw);
+      if (static_cast<int>(digits.size()) < dec + 1) digits.insert(0, static_cast<std::size_t>(dec + 1 - static_cast<int>(digits.size())), '0');
+      std::string whole = digits.substr(0, digits.size() - static_cast<std::size_t>(dec));
+      const std::string frac = digits.substr(whole.size());
+      const std::uint32_t form = next(8);
+      if (form == 1) whole.insert(0, next(3) + 1, '0');            // leading zeros
+      if (form == 2 && whole == "0") whole.clear();                 // "  .5"
+      std::string sign = neg ? "-" : form == 3 ? "+" : form == 4 && raw == 0 ? "-" : "";
+      std::string field;
+      if (dec == 0) {
+        field = sign + whole;
+        if (field.size() <= 7) field = form == 5 ? field + std::string(7 - field.size(), ' ') : std::string(7 - field.size(), ' ') + field;
+      } else {
+        const std::string pre = sign + whole;
+        const std::size_t room = static_cast<std::size_t>(6 - dec);
+        const char point = form == 6 ? ',' : form == 7 ? 'x' : '.';
+        if (pre.size() <= room) field = std::string(room - pre.size(), ' ') + pre + point + frac;
+      }
+      std::int64_t v = 0;
+      const int skip = dec > 0 ? 6 - dec : -1;
+      if (field.size() != 7 || !exports::ParseFieldIntSkipping(field.data(), 7, skip, v) || v != raw)
+        field = dec == 0 ? "      4" : std::string(static_cast<std::size_t>(5 - dec), ' ') + "0." +
+                                             std::string(static_cast<std::size_t>(dec - 1), '0') + "4";
+      else if (form != 0)
+        ++forms;
+      bytes.replace(static_cast<std::size_t>(f.DataStart + r * f.RecSize + 20 + 8 * k), 7, field);
+    }
+  }
+  EXPECT_GT(forms, kRecords);  // many fields not in their cells' form
+  ASSERT_TRUE(zvtest::WriteFileBytes(meas, bytes));
+
+  for (const auto& [list, point] : {std::pair(u',', u'.'), std::pair(u';', u',')}) {
+    core::ListSep = list;
+    core::DecimalSep = point;
+    std::vector<std::string> out[2];
+    for (int copy = 0; copy < 2; ++copy) {
+      exports::CsvCopyTextFields = copy == 1;
+      ASSERT_EQ(Export(), 0);
+      for (const std::string& name : CsvFiles()) {
+        out[copy].push_back(zvtest::ReadFileBytes(Data(name)));
+        std::filesystem::remove(Data(name));
+      }
+    }
+    exports::CsvCopyTextFields = true;
+    ASSERT_EQ(out[0].size(), 1u);
+    ASSERT_EQ(out[1].size(), 1u);
+    EXPECT_TRUE(out[1][0] == out[0][0]);
+    if (out[1][0] != out[0][0]) {
+      const std::vector<std::string> a = Lines(out[0][0]), b = Lines(out[1][0]);
+      for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        if (a[i] != b[i]) {
+          ADD_FAILURE() << "read:   " << a[i] << "\ncopied: " << b[i];
+          break;
+        }
+    }
+  }
+  core::subOplDelete();
+}
+
+// Totalizer cells of 0 to 4 decimals written all digits at once: the text
+// of the general formatting, for edges and values at random.
+TEST(CsvCells, TotalizerCellsAsTheGeneralFormatting) {
+  std::vector<std::int32_t> values = {0, 1, -1, 9, -9, 10, -10, 99, -99, 100, 12345, -789, 99999, 100000,
+                                      INT32_MAX, INT32_MIN, INT32_MIN + 1, 999999999, -999999999, 1000000000,
+                                      -1000000000, 214748364, -214748364};
+  for (std::int32_t p = 1; p <= 100000000; p *= 10) {
+    values.push_back(p);
+    values.push_back(-p);
+    values.push_back(p - 1);
+    values.push_back(1 - p);
+  }
+  std::uint64_t x = 77;
+  for (int i = 0; i < 200000; ++i) {
+    x = x * 6364136223846793005ull + 1442695040888963407ull;
+    const int bits = static_cast<int>(x >> 59);  // small and large magnitudes alike
+    values.push_back(static_cast<std::int32_t>(static_cast<std::int64_t>(x >> 20) >> bits));
+  }
+  for (char point : {'.', ','}) {
+    const std::string sep(1, point);
+    for (int d = 0; d <= 4; ++d) {
+      for (std::int32_t v : values) {
+        char want[64], got[64];
+        std::memset(want, '#', sizeof want);
+        std::memset(got, '#', sizeof got);
+        const char* endWant = exports::PutScaledRight<11>(want, v, d, sep);
+        char* endGot = nullptr;
+        switch (d) {
+          case 0: endGot = exports::PutScaled11<0>(got, v, point); break;
+          case 1: endGot = exports::PutScaled11<1>(got, v, point); break;
+          case 2: endGot = exports::PutScaled11<2>(got, v, point); break;
+          case 3: endGot = exports::PutScaled11<3>(got, v, point); break;
+          case 4: endGot = exports::PutScaled11<4>(got, v, point); break;
+        }
+        ASSERT_EQ(endGot == nullptr, endWant == nullptr) << v << " with " << d;
+        if (endWant) ASSERT_EQ(std::string(got, 11), std::string(want, 11)) << v << " with " << d;
+      }
+    }
+  }
+}
+
 // ---- Totalizer CSV ----------------------------------------------------------
 
 TEST_F(CsvTest, BinaryTotalizerFile) {
