@@ -8,6 +8,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 namespace platform {
 namespace {
 
@@ -337,6 +341,21 @@ void RasterSurface::EndPainting() const {
   }
 }
 
+namespace {
+// Qt's AVX2 fill returns with the upper halves of the vector registers in
+// use; until they are cleared every SSE instruction after it waits on them
+// (the curves' arithmetic after a clear ran at half speed).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx"))) void ZeroUpper() { _mm256_zeroupper(); }
+void ClearVectorUpperHalves() {
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx) ZeroUpper();
+}
+#else
+void ClearVectorUpperHalves() {}
+#endif
+}  // namespace
+
 void RasterSurface::Resize(double widthTwips, double heightTwips) {
   Surface::Resize(widthTwips, heightTwips);
   int w = PixelsOf(width_), h = PixelsOf(height_);
@@ -347,6 +366,7 @@ void RasterSurface::Resize(double widthTwips, double heightTwips) {
   img.setDotsPerMeterX(kDotsPerMeter96);
   img.setDotsPerMeterY(kDotsPerMeter96);
   img.fill(ToQColor(BackColor));
+  ClearVectorUpperHalves();
   if (!image_.isNull()) {
     QPainter p(&img);
     p.drawImage(0, 0, image_);
@@ -385,6 +405,7 @@ void RasterSurface::DoClear(Color back) {
   }
   EndPainting();
   image_.fill(ToQColor(back));
+  ClearVectorUpperHalves();
 }
 
 // Rows are kept in 16 bits while they wait.

@@ -3,10 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#endif
-
 #include "core/logscale.h"
 #include "platform/surface.h"
 #include "platform/vbnum.h"
@@ -52,19 +48,6 @@ std::int32_t RealColumns::X(std::int32_t c) const {
   if (z < 1) return static_cast<std::int32_t>(RoundToInt(c * 15.0 / z));
   return c * 15;
 }
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-namespace {
-__attribute__((target("avx"))) void ZeroUpper() { _mm256_zeroupper(); }
-}  // namespace
-void ClearVectorUpperHalves() {
-  // Only a processor with AVX has the upper halves to clear.
-  static const bool avx = __builtin_cpu_supports("avx");
-  if (avx) ZeroUpper();
-}
-#else
-void ClearVectorUpperHalves() {}
-#endif
 
 RealColumns GetRealColumns(double scaleWidth) {
   RealColumns g;
@@ -341,7 +324,6 @@ void RealPlotLayer::Paint(const Frame& f, const std::vector<QLineF>& timeGrid, i
   strip_.BackColor = f.back;
   strip_.Resize((x1 - x0 + 1) * 15.0, f.heightTw);
   strip_.Cls();
-  ClearVectorUpperHalves();
   const double dx = 15.0 * x0;
   strip_.Lines(Shifted(f.valueGrid, dx), kRealGridColour);
   strip_.Lines(Shifted(timeGrid, dx), kRealGridColour);
@@ -457,7 +439,6 @@ void RealPlotLayer::Draw(platform::Picture& p1, const std::vector<QLineF>& value
   if (full) {
     // Drawn straight into the picture, then kept.
     surface.Cls();
-    ClearVectorUpperHalves();
     surface.Lines(f.valueGrid, kRealGridColour);
     surface.Lines(timeGrid, kRealGridColour);
     for (const CurvePen& pen : f.curves.pens) {

@@ -275,7 +275,6 @@ void subRealTrendDraw() {
     // The plot's pixels are painted by its layer, the texts around it as ever.
     RealTrendDraw->Picture2->Cls();
     RealTrendDraw->Picture3_0->Cls();
-    ClearVectorUpperHalves();
     subRealDrawScales();
     const std::vector<QLineF> valueGrid = GetRealValueGrid();
     subRealColumnBuild(RealDrawnSlot == 0 || RealZoomIdx < 4);
@@ -289,7 +288,6 @@ void subRealTrendDraw() {
   RealTrendDraw->Picture1->Cls();
   RealTrendDraw->Picture2->Cls();
   RealTrendDraw->Picture3_0->Cls();
-  ClearVectorUpperHalves();
   subRealDrawScales();
   subRealDrawValueGrid();
   subRealColumnBuild(RealDrawnSlot == 0 || RealZoomIdx < 4);

@@ -88,11 +88,6 @@ void subRealDrawPlotLayer(const std::vector<QLineF>& valueGrid, const std::vecto
 void subRealTimeLabel(std::int32_t x, const std::string& colour, std::int32_t time);
 void subRealDrawZoomInfo();
 void subRealDrawChannelNo();
-// After a picture is cleared: Qt's AVX2 fill returns with the upper halves
-// of the vector registers in use, and until they are cleared every SSE
-// instruction after it waits on them (the curves' arithmetic ran at half
-// speed after a clear).
-void ClearVectorUpperHalves();
 // The display tick's drawing: clear, scales, grid, columns, labels, curves,
 // numbers.
 void subRealTrendDraw();
