@@ -144,8 +144,10 @@ TEST_F(SessionTest, DroppedTransferKeepsTheOldFile) {
 TEST_F(SessionTest, StalledTransferEndsAfterTheStallTime) {
   const std::string root = MakeRecorder("r1", false);
   Put(root, "S0001.FDT", BinaryBytes(400000, 5));
-  // One byte a second: after the first block the server sends nothing.
-  ASSERT_TRUE(Serve({root}, {"--throttle", "1"}));
+  // After the first block the server sends nothing and keeps the connection.
+  // (A throttle of one byte a second trickles at the stall limit itself, so
+  // the transfer could go on for days.)
+  ASSERT_TRUE(Serve({root}, {"--stall-after", "65536"}));
   platform::FtpSession::SetTimeoutsForTest(5, 2);
   const std::string local = dir() + "/S0001.FDT";
   FtpSession s;

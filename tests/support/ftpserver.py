@@ -3,9 +3,10 @@ one listener per recorder address, all on one port. Prints the port once the
 listeners are up, then serves until it is terminated.
 
 Arguments: ADDR=ROOT ... [--user U] [--password P] [--throttle BYTES_PER_S]
-           [--drop NAME --drop-after BYTES] [--no-list]
+           [--drop NAME --drop-after BYTES] [--stall-after BYTES] [--no-list]
 --drop closes the data and the control connection after BYTES of a download
-of NAME; --no-list and --no-nlst answer LIST and NLST with an error.
+of NAME; --stall-after stops sending a download after BYTES and keeps the
+connections open; --no-list and --no-nlst answer LIST and NLST with an error.
 """
 import argparse
 import os
@@ -24,6 +25,7 @@ ap.add_argument("--password", default="pw")
 ap.add_argument("--throttle", type=int, default=0)
 ap.add_argument("--drop", action="append", default=[])
 ap.add_argument("--drop-after", type=int, default=0)
+ap.add_argument("--stall-after", type=int, default=-1)
 ap.add_argument("--no-list", action="store_true")
 ap.add_argument("--no-nlst", action="store_true")
 ap.add_argument("--port", type=int, default=0)
@@ -42,6 +44,14 @@ class Dtp(base):
 
     def send(self, data):
         f = getattr(self, "file_obj", None)
+        if args.stall_after >= 0 and f is not None:
+            room = args.stall_after - self.tot_bytes_sent
+            if room <= 0:
+                # Taken off the loop as the throttle does, never put back: the
+                # connections stay open and nothing more is sent.
+                self.del_channel()
+                return 0
+            data = data[:room]
         if args.drop and f is not None and os.path.basename(f.name) in args.drop:
             room = args.drop_after - self.tot_bytes_sent
             if len(data) >= room:
