@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -50,6 +51,9 @@ constexpr std::size_t kSliceBytes = 16 << 10;        // level-1 bytes condensed 
 constexpr std::size_t kPointChunkBytes = 512 << 10;  // level-1 bytes per chunk (one write)
 constexpr std::size_t kWriterBuffer = 32 << 10;      // levels 3 and up, a few points per chunk
 constexpr std::size_t kSlack = 64;                   // readable bytes after a chunk's records
+// Sets of output buffers: one being filled while the others wait to be
+// written or are being written.
+constexpr int kSets = 4;
 
 // One block of memory for a build's large buffers, in 2 MB pages where the
 // system gives them (4 KB pages would cost a fault each, hundreds per build,
@@ -1118,9 +1122,10 @@ class Crew {
   bool stop_ = false;
 };
 
-// Writes one chunk's output while the next chunk is being computed. At most
-// one job is pending: Submit waits for the one before. Between writes the
-// thread helps the crew.
+// Writes the chunks' output in the order it was handed over, on a thread of
+// its own while the next chunks are being computed. Writes queue up, so the
+// writer never waits for the computing side between two of them; when the
+// queue is empty the thread helps the crew.
 class Flusher {
  public:
   Flusher(bool threaded, Crew& crew) : crew_(crew) {
@@ -1140,18 +1145,26 @@ class Flusher {
   void Submit(std::function<bool()> work) {
     if (!thread_.joinable()) {
       if (!work()) failed_ = true;
+      ++done_;
       return;
     }
-    std::unique_lock lock(m_);
-    Await(lock, cv_, [this] { return !work_; });
-    work_ = std::move(work);
+    {
+      std::lock_guard lock(m_);
+      queue_.push_back(std::move(work));
+    }
     cv_.notify_all();
   }
-  // Waits until nothing is pending; false when any job failed.
+  // Waits until the first `count` writes handed over are done.
+  void WaitDone(std::uint64_t count) {
+    if (!thread_.joinable()) return;
+    std::unique_lock lock(m_);
+    Await(lock, cv_, [&] { return done_ >= count; });
+  }
+  // Waits until nothing is pending; false when any write failed.
   bool Wait() {
     if (thread_.joinable()) {
       std::unique_lock lock(m_);
-      cv_.wait(lock, [this] { return !work_; });
+      cv_.wait(lock, [this] { return queue_.empty(); });
     }
     return !failed_;
   }
@@ -1160,24 +1173,30 @@ class Flusher {
   void Loop() {
     std::unique_lock lock(m_);
     for (;;) {
-      Await(lock, cv_, [this] { return stop_ || work_; });
-      if (!work_) return;
+      Await(lock, cv_, [this] { return stop_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      // The write stays queued while it runs, so Wait sees it.
+      std::function<bool()>& work = queue_.front();
       lock.unlock();
-      const bool ok = work_();
+      const bool ok = work();
       lock.lock();
       if (!ok) failed_ = true;
-      work_ = nullptr;
+      queue_.pop_front();
+      ++done_;
       cv_.notify_all();
-      lock.unlock();
-      crew_.Help();
-      lock.lock();
+      if (queue_.empty()) {
+        lock.unlock();
+        crew_.Help();
+        lock.lock();
+      }
     }
   }
   Crew& crew_;
   std::thread thread_;
   std::mutex m_;
   std::condition_variable cv_;
-  std::function<bool()> work_;
+  std::deque<std::function<bool()>> queue_;
+  std::uint64_t done_ = 0;
   bool stop_ = false;
   bool failed_ = false;
 };
@@ -1185,16 +1204,16 @@ class Flusher {
 std::optional<int> g_threadsForTest;
 
 // One level of the pyramid: its two files, the group being folded (levels
-// above 2, which stream across chunks) and the points of the current chunk,
-// in two sets so that one is written while the other is filled.
+// above 2, which stream across chunks) and the points of the recent chunks,
+// one per set, so that one is filled while the others are written.
 struct Level {
   opl::Writer value, com;
   std::vector<std::int16_t> accV;
   std::vector<OplComEl> accC;
   int members = 0;
-  Buf<std::int16_t> outV[2];
-  Buf<OplComEl> outC[2];
-  std::size_t outN[2] = {0, 0};
+  Buf<std::int16_t> outV[kSets];
+  Buf<OplComEl> outC[kSets];
+  std::size_t outN[kSets] = {};
   Buf<OplComDisk> disk;  // the COM points as written
 };
 
@@ -1209,7 +1228,8 @@ class Builder {
   void Level2(std::size_t from, std::size_t to, int set);
   void Feed(Level& lv, int set, const std::int16_t* v, const OplComEl* c, std::size_t n);
   void Emit(Level& lv, int set);
-  bool WriteSet(int set);
+  // Writes a set's level 1 (lanes 1), its levels 2 and up (lanes 2) or both (3).
+  bool WriteSet(int set, int lanes);
 
   platform::BinFile& meas_;
   bool binary_;
@@ -1318,8 +1338,8 @@ void Builder::Feed(Level& lv, int set, const std::int16_t* v, const OplComEl* c,
   }
 }
 
-bool Builder::WriteSet(int set) {
-  for (std::size_t k = 0; k < levels_.size(); ++k) {
+bool Builder::WriteSet(int set, int lanes) {
+  for (std::size_t k = (lanes & 1) ? 0 : 1; k < ((lanes & 2) ? levels_.size() : 1); ++k) {
     Level& lv = *levels_[k];
     const std::size_t n = lv.outN[set];
     if (n == 0) continue;
@@ -1386,7 +1406,10 @@ bool Builder::Run() {
   }
   threads = std::clamp(threads, 1, 4);
   Crew crew(threads > 1 ? threads : 0);
-  Flusher flusher(ownWriter, crew);
+  // Level 1 is most of the bytes: with a crew of three or more it gets a
+  // writer of its own, as writes to two files run side by side.
+  const bool twoWriters = ownWriter && threads >= 3 && L >= 1;
+  Flusher flusher(ownWriter, crew), flusher2(twoWriters, crew);
 
   // A chunk is condensed a slice at a time by whichever thread is free;
   // slices start on multiples of ten, so the groups are those of the file.
@@ -1400,14 +1423,14 @@ bool Builder::Run() {
   // level-2 points, and level 2's COM points as written.
   const std::size_t rawWords = (chunk * rs + kSlack) / 2 + 1;
   const std::size_t l2 = (chunk / 10 + 1) * static_cast<std::size_t>(tc_);
-  arena_.Reserve(2 * (rawWords * 2 + chunk * pointBytes) +
-                 (L >= 1 ? 2 * l2 * (4 + sizeof(OplComEl)) + l2 * sizeof(OplComDisk) : 0) + 16 * 64);
+  arena_.Reserve(2 * rawWords * 2 + kSets * chunk * pointBytes +
+                 (L >= 1 ? kSets * l2 * (4 + sizeof(OplComEl)) + l2 * sizeof(OplComDisk) : 0) + 32 * 64);
   const BufAlloc<char> inArena(&arena_);
   for (auto& r : raw_) {
     r = Buf<std::int16_t>(inArena);
     r.resize(rawWords);
   }
-  for (int set = 0; set < 2; ++set) {
+  for (int set = 0; set < kSets; ++set) {
     levels_[0]->outV[set] = Buf<std::int16_t>(inArena);
     levels_[0]->outV[set].resize(chunk * 2 * tc_);
     if (L >= 1) {
@@ -1424,14 +1447,21 @@ bool Builder::Run() {
 
   std::atomic<bool> fieldsOk{true};
   std::int64_t done = 0, blocksDone = 0;
-  int set = 0;
+  std::uint64_t chunks = 0;  // chunks handed to the writers
+  int in = 0;                // the records' buffer being condensed
   std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(chunk, total));
   if (!meas_.ReadAt(pos, raw_[0].data(), n * rs)) return false;
   pos += static_cast<std::int64_t>(n * rs);
   while (n > 0) {
     done += static_cast<std::int64_t>(n);
     const bool last = done == total;
-    raw_in_ = raw_[set].data();
+    raw_in_ = raw_[in].data();
+    // The set this chunk fills was handed over kSets chunks ago.
+    const int set = static_cast<int>(chunks % kSets);
+    if (chunks >= kSets) {
+      flusher.WaitDone(chunks - kSets + 1);
+      flusher2.WaitDone(chunks - kSets + 1);
+    }
 
     // Levels 1 and 2.
     const std::function<void(std::size_t)> job = [&, n, set](std::size_t i) {
@@ -1444,7 +1474,7 @@ bool Builder::Run() {
     };
     crew.Start(job, (n + slice - 1) / slice);
     const std::size_t next = static_cast<std::size_t>(std::min<std::int64_t>(chunk, total - done));
-    const bool readOk = next == 0 || meas_.ReadAt(pos, raw_[set ^ 1].data(), next * rs);
+    const bool readOk = next == 0 || meas_.ReadAt(pos, raw_[in ^ 1].data(), next * rs);
     pos += static_cast<std::int64_t>(next * rs);
     crew.Finish();
     if (!fieldsOk || !readOk) return false;
@@ -1459,9 +1489,14 @@ bool Builder::Run() {
       if (last && lv.members > 0) Emit(lv, set);
     }
 
-    const int written = set;
-    flusher.Submit([this, written] { return WriteSet(written); });
-    set ^= 1;
+    if (twoWriters) {
+      flusher.Submit([this, set] { return WriteSet(set, 1); });
+      flusher2.Submit([this, set] { return WriteSet(set, 2); });
+    } else {
+      flusher.Submit([this, set] { return WriteSet(set, 3); });
+    }
+    ++chunks;
+    in ^= 1;
     n = next;
 
     // The bar moves per block of 10^L records, as many times as blocks ended.
@@ -1475,7 +1510,7 @@ bool Builder::Run() {
       }
     }
   }
-  if (!flusher.Wait()) return false;
+  if (!flusher.Wait() || !flusher2.Wait()) return false;
 
   bool ok = true;
   for (auto& lv : levels_) {
