@@ -1224,7 +1224,8 @@ class Builder {
   void DeleteCreated();
 
  private:
-  bool Level1(std::size_t from, std::size_t to, int set);
+  // Level-1 points of records from .. to of the chunk, read at recs.
+  bool Level1(const unsigned char* recs, std::size_t from, std::size_t to, int set);
   void Level2(std::size_t from, std::size_t to, int set);
   void Feed(Level& lv, int set, const std::int16_t* v, const OplComEl* c, std::size_t n);
   void Emit(Level& lv, int set);
@@ -1238,12 +1239,23 @@ class Builder {
   int tc_ = 0;
   Arena arena_;                                 // outlives the buffers in it
   std::vector<std::unique_ptr<Level>> levels_;  // index 0 = level 1
-  Buf<std::int16_t> raw_[2];                    // record bytes of two chunks (aligned)
-  const std::int16_t* raw_in_ = nullptr;        // the chunk being condensed
 };
 
-bool Builder::Level1(std::size_t from, std::size_t to, int set) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(raw_in_);
+// This thread's buffer for the records of a slice: every thread reads the
+// records it condenses itself, so the reading is shared out like the rest and
+// the bytes are still in the core's cache when they are condensed.
+unsigned char* SliceBuffer(std::size_t bytes) {
+  thread_local std::unique_ptr<std::int16_t[]> buf;  // int16 for the alignment of binary records
+  thread_local std::size_t cap = 0;
+  if (cap < bytes) {
+    buf = std::make_unique_for_overwrite<std::int16_t[]>(bytes / 2 + 1);
+    cap = bytes;
+  }
+  return reinterpret_cast<unsigned char*>(buf.get());
+}
+
+bool Builder::Level1(const unsigned char* recs, std::size_t from, std::size_t to, int set) {
+  const unsigned char* bytes = recs - from * static_cast<std::size_t>(f_.RecSize);
   const std::size_t rs = static_cast<std::size_t>(f_.RecSize);
   std::int16_t* out = levels_[0]->outV[set].data() + from * 2 * tc_;
 #ifdef ZV_BUILD_AVX2
@@ -1419,17 +1431,12 @@ bool Builder::Run() {
   slice = std::max<std::size_t>(10, slice / 10 * 10);
   std::size_t chunk = std::min(kPointChunkBytes / pointBytes, kReadChunkBytes / rs);
   chunk = std::max(slice, chunk / slice * slice);
-  // The buffers of the chunks: two sets of records, level-1 points and
-  // level-2 points, and level 2's COM points as written.
-  const std::size_t rawWords = (chunk * rs + kSlack) / 2 + 1;
+  // The buffers of the chunks: per set level-1 and level-2 points, and
+  // level 2's COM points as written.
   const std::size_t l2 = (chunk / 10 + 1) * static_cast<std::size_t>(tc_);
-  arena_.Reserve(2 * rawWords * 2 + kSets * chunk * pointBytes +
+  arena_.Reserve(kSets * chunk * pointBytes +
                  (L >= 1 ? kSets * l2 * (4 + sizeof(OplComEl)) + l2 * sizeof(OplComDisk) : 0) + 32 * 64);
   const BufAlloc<char> inArena(&arena_);
-  for (auto& r : raw_) {
-    r = Buf<std::int16_t>(inArena);
-    r.resize(rawWords);
-  }
   for (int set = 0; set < kSets; ++set) {
     levels_[0]->outV[set] = Buf<std::int16_t>(inArena);
     levels_[0]->outV[set].resize(chunk * 2 * tc_);
@@ -1445,17 +1452,15 @@ bool Builder::Run() {
     levels_[1]->disk.resize(l2);
   }
 
-  std::atomic<bool> fieldsOk{true};
+  std::atomic<bool> fieldsOk{true}, readOk{true};
   std::int64_t done = 0, blocksDone = 0;
   std::uint64_t chunks = 0;  // chunks handed to the writers
-  int in = 0;                // the records' buffer being condensed
-  std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(chunk, total));
-  if (!meas_.ReadAt(pos, raw_[0].data(), n * rs)) return false;
-  pos += static_cast<std::int64_t>(n * rs);
-  while (n > 0) {
+  while (done < total) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(chunk, total - done));
+    const std::int64_t chunkPos = pos;
+    pos += static_cast<std::int64_t>(n * rs);
     done += static_cast<std::int64_t>(n);
     const bool last = done == total;
-    raw_in_ = raw_[in].data();
     // The set this chunk fills was handed over kSets chunks ago.
     const int set = static_cast<int>(chunks % kSets);
     if (chunks >= kSets) {
@@ -1464,18 +1469,20 @@ bool Builder::Run() {
     }
 
     // Levels 1 and 2.
-    const std::function<void(std::size_t)> job = [&, n, set](std::size_t i) {
+    const std::function<void(std::size_t)> job = [&, n, set, chunkPos](std::size_t i) {
       const std::size_t a = i * slice, b = std::min(n, a + slice);
-      if (!Level1(a, b, set)) {
+      unsigned char* recs = SliceBuffer((b - a) * rs + kSlack);
+      if (!meas_.ReadShared(chunkPos + static_cast<std::int64_t>(a * rs), recs, (b - a) * rs)) {
+        readOk = false;
+        return;
+      }
+      if (!Level1(recs, a, b, set)) {
         fieldsOk = false;
         return;
       }
       if (L >= 1) Level2(a, b, set);
     };
     crew.Start(job, (n + slice - 1) / slice);
-    const std::size_t next = static_cast<std::size_t>(std::min<std::int64_t>(chunk, total - done));
-    const bool readOk = next == 0 || meas_.ReadAt(pos, raw_[in ^ 1].data(), next * rs);
-    pos += static_cast<std::int64_t>(next * rs);
     crew.Finish();
     if (!fieldsOk || !readOk) return false;
     levels_[0]->outN[set] = n;
@@ -1496,8 +1503,6 @@ bool Builder::Run() {
       flusher.Submit([this, set] { return WriteSet(set, 3); });
     }
     ++chunks;
-    in ^= 1;
-    n = next;
 
     // The bar moves per block of 10^L records, as many times as blocks ended.
     const std::int64_t blocksNow = done / block + (last && done % block != 0 ? 1 : 0);

@@ -44,6 +44,21 @@ std::size_t BinFile::ReadSomeAt(std::int64_t pos, void* buf, std::size_t n) {
   return std::fread(buf, 1, n, f_);
 }
 
+bool BinFile::ReadShared(std::int64_t pos, void* buf, std::size_t n) const {
+  if (!f_ || pos < 0) return false;
+  const int fd = fileno(f_);
+  char* p = static_cast<char*>(buf);
+  while (n > 0) {
+    const ssize_t r = ::pread(fd, p, n, pos);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    p += r;
+    pos += r;
+    n -= static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
 bool BinFile::WriteAt(std::int64_t pos, const void* buf, std::size_t n) {
   if (!f_ || ::fseeko(f_, pos, SEEK_SET) != 0) return !(failed_ = true);
   return Write(buf, n);

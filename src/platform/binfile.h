@@ -27,6 +27,9 @@ class BinFile {
   bool ReadAt(std::int64_t pos, void* buf, std::size_t n);
   // Reads up to n bytes at pos; the number read.
   std::size_t ReadSomeAt(std::int64_t pos, void* buf, std::size_t n);
+  // Reads exactly n bytes at pos past the stream: its position and buffer
+  // are neither used nor moved, so several threads may read at once.
+  bool ReadShared(std::int64_t pos, void* buf, std::size_t n) const;
   bool WriteAt(std::int64_t pos, const void* buf, std::size_t n);
   // Appends at the current end of what was written.
   bool Write(const void* buf, std::size_t n);
