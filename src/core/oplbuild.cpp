@@ -48,6 +48,7 @@ constexpr std::int16_t kFault = -32768;
 // are reused, never cleared before they are filled.
 constexpr std::size_t kReadChunkBytes = 1 << 20;    // measurement bytes per chunk at most
 constexpr std::size_t kSliceBytes = 16 << 10;        // level-1 bytes condensed at once, kept in cache
+constexpr std::size_t kItemBytes = 64 << 10;         // measurement bytes read at once at most
 constexpr std::size_t kPointChunkBytes = 512 << 10;  // level-1 bytes per chunk (one write)
 constexpr std::size_t kWriterBuffer = 32 << 10;      // levels 3 and up, a few points per chunk
 constexpr std::size_t kSlack = 64;                   // readable bytes after a chunk's records
@@ -1429,8 +1430,11 @@ bool Builder::Run() {
   const std::size_t rs = static_cast<std::size_t>(f_.RecSize);
   std::size_t slice = std::min(kSliceBytes / pointBytes, kReadChunkBytes / rs);
   slice = std::max<std::size_t>(10, slice / 10 * 10);
+  // A thread reads the records of a few slices at once (a read costs a
+  // system call).
+  const std::size_t item = slice * std::max<std::size_t>(1, kItemBytes / (slice * rs));
   std::size_t chunk = std::min(kPointChunkBytes / pointBytes, kReadChunkBytes / rs);
-  chunk = std::max(slice, chunk / slice * slice);
+  chunk = std::max(item, chunk / item * item);
   // The buffers of the chunks: per set level-1 and level-2 points, and
   // level 2's COM points as written.
   const std::size_t l2 = (chunk / 10 + 1) * static_cast<std::size_t>(tc_);
@@ -1470,19 +1474,22 @@ bool Builder::Run() {
 
     // Levels 1 and 2.
     const std::function<void(std::size_t)> job = [&, n, set, chunkPos](std::size_t i) {
-      const std::size_t a = i * slice, b = std::min(n, a + slice);
-      unsigned char* recs = SliceBuffer((b - a) * rs + kSlack);
-      if (!meas_.ReadShared(chunkPos + static_cast<std::int64_t>(a * rs), recs, (b - a) * rs)) {
+      const std::size_t from = i * item, to = std::min(n, from + item);
+      unsigned char* recs = SliceBuffer((to - from) * rs + kSlack);
+      if (!meas_.ReadShared(chunkPos + static_cast<std::int64_t>(from * rs), recs, (to - from) * rs)) {
         readOk = false;
         return;
       }
-      if (!Level1(recs, a, b, set)) {
-        fieldsOk = false;
-        return;
+      for (std::size_t a = from; a < to; a += slice) {
+        const std::size_t b = std::min(to, a + slice);
+        if (!Level1(recs + (a - from) * rs, a, b, set)) {
+          fieldsOk = false;
+          return;
+        }
+        if (L >= 1) Level2(a, b, set);
       }
-      if (L >= 1) Level2(a, b, set);
     };
-    crew.Start(job, (n + slice - 1) / slice);
+    crew.Start(job, (n + item - 1) / item);
     crew.Finish();
     if (!fieldsOk || !readOk) return false;
     levels_[0]->outN[set] = n;
