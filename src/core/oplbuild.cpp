@@ -1242,10 +1242,10 @@ class Builder {
   std::vector<std::unique_ptr<Level>> levels_;  // index 0 = level 1
 };
 
-// This thread's buffer for the records of a slice: every thread reads the
-// records it condenses itself, so the reading is shared out like the rest and
-// the bytes are still in the core's cache when they are condensed.
-unsigned char* SliceBuffer(std::size_t bytes) {
+// This thread's buffer for the records it reads at once: every thread reads
+// the records it condenses itself, so the reading is shared out like the rest
+// and the bytes are still in the core's cache when they are condensed.
+unsigned char* RecordBuffer(std::size_t bytes) {
   thread_local std::unique_ptr<std::int16_t[]> buf;  // int16 for the alignment of binary records
   thread_local std::size_t cap = 0;
   if (cap < bytes) {
@@ -1475,7 +1475,7 @@ bool Builder::Run() {
     // Levels 1 and 2.
     const std::function<void(std::size_t)> job = [&, n, set, chunkPos](std::size_t i) {
       const std::size_t from = i * item, to = std::min(n, from + item);
-      unsigned char* recs = SliceBuffer((to - from) * rs + kSlack);
+      unsigned char* recs = RecordBuffer((to - from) * rs + kSlack);
       if (!meas_.ReadShared(chunkPos + static_cast<std::int64_t>(from * rs), recs, (to - from) * rs)) {
         readOk = false;
         return;

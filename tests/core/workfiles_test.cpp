@@ -1,8 +1,10 @@
 // The decimated work files: build, range read, statistics.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -667,6 +669,39 @@ TEST_F(WorkFilesTest, AFieldThatIsNoNumberFailsTheBuild) {
     EXPECT_FALSE(RunBuild());
     EXPECT_EQ(core::ReadErrKind, core::kErrWrongFile);
     EXPECT_FALSE(std::filesystem::exists(core::OplFileName(1, 1, false)));
+  }
+}
+
+// The disk filling up part-way: the writes that fail come after many that
+// went through and while more wait their turn, with one writer or two.
+TEST_F(WorkFilesTest, AWriteThatFailsPartWayFailsTheBuild) {
+  FixLayout s = MixedLayout(false);
+  ASSERT_TRUE(Build(s, 123457));
+  ASSERT_GT(std::filesystem::file_size(core::OplFileName(1, 1, false)), 1u << 20);
+  // Files may not grow past 512 KB from here on; a write past it fails with
+  // EFBIG instead of ending the process.
+  struct Limit {
+    rlimit old{};
+    void (*oldHandler)(int) = ::signal(SIGXFSZ, SIG_IGN);
+    Limit() {
+      ::getrlimit(RLIMIT_FSIZE, &old);
+      rlimit lim = old;
+      lim.rlim_cur = 512 << 10;
+      ::setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~Limit() {
+      ::setrlimit(RLIMIT_FSIZE, &old);
+      ::signal(SIGXFSZ, oldHandler);
+    }
+  } limit;
+  for (int threads : {1, 2, 3}) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    core::SetOplBuildThreadsForTest(threads);
+    EXPECT_FALSE(RunBuild());
+    for (int k = 1; k <= core::CurFile().DecimLevels + 1; ++k) {
+      EXPECT_FALSE(std::filesystem::exists(core::OplFileName(1, k, false))) << "level " << k;
+      EXPECT_FALSE(std::filesystem::exists(core::OplFileName(1, k, true))) << "level " << k;
+    }
   }
 }
 
