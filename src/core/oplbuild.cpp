@@ -48,7 +48,7 @@ constexpr std::int16_t kFault = -32768;
 // are reused, never cleared before they are filled.
 constexpr std::size_t kReadChunkBytes = 1 << 20;    // measurement bytes per chunk at most
 constexpr std::size_t kSliceBytes = 16 << 10;        // level-1 bytes condensed at once, kept in cache
-constexpr std::size_t kItemBytes = 64 << 10;         // measurement bytes read at once at most
+constexpr std::size_t kItemBytes = 64 << 10;         // measurement bytes read at once at most (with a crew)
 constexpr std::size_t kPointChunkBytes = 512 << 10;  // level-1 bytes per chunk (one write)
 constexpr std::size_t kWriterBuffer = 32 << 10;      // levels 3 and up, a few points per chunk
 constexpr std::size_t kSlack = 64;                   // readable bytes after a chunk's records
@@ -1430,9 +1430,10 @@ bool Builder::Run() {
   const std::size_t rs = static_cast<std::size_t>(f_.RecSize);
   std::size_t slice = std::min(kSliceBytes / pointBytes, kReadChunkBytes / rs);
   slice = std::max<std::size_t>(10, slice / 10 * 10);
-  // A thread reads the records of a few slices at once (a read costs a
-  // system call).
-  const std::size_t item = slice * std::max<std::size_t>(1, kItemBytes / (slice * rs));
+  // A thread reads the records of a few slices at once, as a read costs a
+  // system call; with a crew, small enough that a chunk has items for all.
+  const std::size_t itemBytes = threads > 1 ? kItemBytes : 4 * kItemBytes;
+  const std::size_t item = slice * std::max<std::size_t>(1, itemBytes / (slice * rs));
   std::size_t chunk = std::min(kPointChunkBytes / pointBytes, kReadChunkBytes / rs);
   chunk = std::max(item, chunk / item * item);
   // The buffers of the chunks: per set level-1 and level-2 points, and
