@@ -1245,14 +1245,18 @@ class Builder {
 // This thread's buffer for the records it reads at once: every thread reads
 // the records it condenses itself, so the reading is shared out like the rest
 // and the bytes are still in the core's cache when they are condensed.
+struct RecordBuf {
+  std::unique_ptr<std::int16_t[]> words;  // int16 for the alignment of binary records
+  std::size_t bytes = 0;
+};
+thread_local RecordBuf t_records;
+
 unsigned char* RecordBuffer(std::size_t bytes) {
-  thread_local std::unique_ptr<std::int16_t[]> buf;  // int16 for the alignment of binary records
-  thread_local std::size_t cap = 0;
-  if (cap < bytes) {
-    buf = std::make_unique_for_overwrite<std::int16_t[]>(bytes / 2 + 1);
-    cap = bytes;
+  if (t_records.bytes < bytes) {
+    t_records.words = std::make_unique_for_overwrite<std::int16_t[]>(bytes / 2 + 1);
+    t_records.bytes = bytes;
   }
-  return reinterpret_cast<unsigned char*>(buf.get());
+  return reinterpret_cast<unsigned char*>(t_records.words.get());
 }
 
 bool Builder::Level1(const unsigned char* recs, std::size_t from, std::size_t to, int set) {
@@ -1458,6 +1462,10 @@ bool Builder::Run() {
   }
 
   std::atomic<bool> fieldsOk{true}, readOk{true};
+  // The calling thread (the user interface's) keeps no buffer after the build.
+  struct ReleaseRecords {
+    ~ReleaseRecords() { t_records = RecordBuf{}; }
+  } releaseRecords;
   std::int64_t done = 0, blocksDone = 0;
   std::uint64_t chunks = 0;  // chunks handed to the writers
   while (done < total) {
