@@ -349,6 +349,22 @@ TEST_F(WorkFilesTest, TextLevelsAndStatisticsMatchPlainComputation) {
   }
 }
 
+// Files of many chunks, so that every set of output buffers is filled again
+// while earlier ones wait to be written: all on the caller's thread, one
+// writer, and level 1 with a writer of its own.
+TEST_F(WorkFilesTest, ManyChunksMatchPlainComputationWithEveryWriter) {
+  for (bool text : {false, true}) {
+    for (int threads : {1, 2, 3}) {
+      SCOPED_TRACE(std::string(text ? "text" : "binary") + ", threads " + std::to_string(threads));
+      core::SetOplBuildThreadsForTest(threads);
+      ASSERT_TRUE(Build(MixedLayout(text), text ? 150001 : 200003, static_cast<std::uint32_t>(threads)));
+      ExpectLevelsMatchReference();
+      ExpectStatsOverRandomRanges(20, 5);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
 // Wider layouts: channels in runs of four with some left over, and the
 // digital inputs' states eight words at a time, built every way.
 TEST_F(WorkFilesTest, WideLayoutsMatchPlainComputation) {
