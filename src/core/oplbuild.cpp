@@ -51,7 +51,7 @@ constexpr std::size_t kSliceBytes = 16 << 10;        // level-1 bytes condensed 
 constexpr std::size_t kItemBytes = 64 << 10;         // measurement bytes read at once at most (with a crew)
 constexpr std::size_t kPointChunkBytes = 512 << 10;  // level-1 bytes per chunk (one write)
 constexpr std::size_t kWriterBuffer = 32 << 10;      // levels 3 and up, a few points per chunk
-constexpr std::size_t kSlack = 64;                   // readable bytes after a chunk's records
+constexpr std::size_t kSlack = 64;                   // readable bytes after the records of a read
 // Sets of output buffers: one being filled while the others wait to be
 // written or are being written.
 constexpr int kSets = 4;
@@ -1260,28 +1260,27 @@ unsigned char* RecordBuffer(std::size_t bytes) {
 }
 
 bool Builder::Level1(const unsigned char* recs, std::size_t from, std::size_t to, int set) {
-  const unsigned char* bytes = recs - from * static_cast<std::size_t>(f_.RecSize);
   const std::size_t rs = static_cast<std::size_t>(f_.RecSize);
   std::int16_t* out = levels_[0]->outV[set].data() + from * 2 * tc_;
 #ifdef ZV_BUILD_AVX2
   if (UseAvx2()) {
     if (binary_) {
       if (UseAvx512()) {
-        Level1BinAvx512(plan_, bytes + from * rs, rs, to - from, tc_, f_.AnalogCount, out);
+        Level1BinAvx512(plan_, recs, rs, to - from, tc_, f_.AnalogCount, out);
       } else {
-        Level1BinAvx2(plan_, bytes + from * rs, rs, to - from, tc_, f_.AnalogCount, out);
+        Level1BinAvx2(plan_, recs, rs, to - from, tc_, f_.AnalogCount, out);
       }
       return true;
     }
-    if (UseAvx512() && !plan_.octs.empty()) return Level1TextAvx512(plan_, bytes + from * rs, rs, to - from, tc_, out);
-    return Level1TextAvx2(plan_, bytes + from * rs, rs, to - from, tc_, out);
+    if (UseAvx512() && !plan_.octs.empty()) return Level1TextAvx512(plan_, recs, rs, to - from, tc_, out);
+    return Level1TextAvx2(plan_, recs, rs, to - from, tc_, out);
   }
 #endif
   // One record's values, on this thread's own stack (a shared cache line
   // between threads would cost more than the work).
   std::array<std::int16_t, 2 * kMaxChannels + 2> scratch;
   for (std::size_t r = from; r < to; ++r) {
-    const unsigned char* rec = bytes + r * rs;
+    const unsigned char* rec = recs + (r - from) * rs;
     std::int16_t* v = out + (r - from) * 2 * tc_;
     if (binary_) {
       const std::int16_t* w;
