@@ -729,7 +729,6 @@ void frmComFileread::Command6_Click() {
   if (!t.sTemp.empty()) std::filesystem::remove(t.sTemp, ec);
   if (!t.aTemp.empty()) std::filesystem::remove(t.aTemp, ec);
   setEnabled(true);
-  if (ComFileContinue) Message(18913);
 }
 
 }  // namespace reclink
