@@ -102,7 +102,7 @@ class Run {
 
  private:
   enum FetchResult { kDone = 0, kStopped = 1, kFileFailed = 2, kNoConnection = 3 };
-  FetchResult Fetch(int no, const std::string& folder, bool totals);
+  FetchResult subAutoFtpFetch(int no, const std::string& folder, bool totals);
   bool Companion(const std::string& remoteDir, const std::string& folder, const std::string& name);
   bool Reconnect(const std::string& remoteDir) {
     m_.subInetClose();
@@ -184,7 +184,7 @@ void Run::Go() {
         recError = true;
         break;
       }
-      FetchResult r = Fetch(no, folder, totals);
+      FetchResult r = subAutoFtpFetch(no, folder, totals);
       if (r == kStopped) return Finish(2);
       if (r == kFileFailed || r == kNoConnection) recError = true;
     }
@@ -194,7 +194,7 @@ void Run::Go() {
   Finish(runError ? 1 : 0);
 }
 
-Run::FetchResult Run::Fetch(int no, const std::string& folder, bool totals) {
+Run::FetchResult Run::subAutoFtpFetch(int no, const std::string& folder, bool totals) {
   const int i = no - 1;
   // The totalizer folder is named to the recorder with a backslash, as its
   // software expects; locally it is a sub-folder.
