@@ -5,7 +5,9 @@
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QObject>
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -17,6 +19,7 @@
 #include "platform/binfile.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
+#include "platform/vbnum.h"
 #include "platform/vbtimer.h"
 
 namespace ftp {
@@ -78,11 +81,17 @@ bool MakeFolder(const std::string& path) {
 }
 
 void CycleStep(std::int64_t& t) {
-  auto c = ParseCycle(core::GetIniString("CYCLE", "FTP", core::IniPath()));
-  // A cycle that is missing or out of range counts as one hour, so that the
-  // due time always moves on.
-  const auto [days, hours] = c.value_or(std::pair<int, int>{0, 1});
-  t += std::int64_t{days} * 86400 + std::int64_t{hours} * 3600;
+  // A missing cycle counts as one hour; so does one that is no pair of
+  // numbers (the start-up check refuses it, but the file can change later).
+  const auto [days, hours] = ParseCycle(core::GetIniString("CYCLE", "FTP", core::IniPath()))
+                                 .value_or(std::pair<std::int32_t, std::int32_t>{0, 1});
+  const std::int64_t step = std::int64_t{days} * 86400 + std::int64_t{hours} * 3600;
+  // A cycle of no time, or a negative one, keeps every tick due; the time
+  // stops at the ends of its range rather than wrap round.
+  constexpr std::int64_t lo = std::numeric_limits<std::int64_t>::min(), hi = std::numeric_limits<std::int64_t>::max();
+  if (step < 0 && t < lo - step) t = lo;
+  else if (step > 0 && t > hi - step) t = hi;
+  else t += step;
 }
 
 // One run on its own thread. Everything it reports goes to the UI thread.
@@ -93,7 +102,7 @@ class Run {
 
  private:
   enum FetchResult { kDone = 0, kStopped = 1, kFileFailed = 2, kNoConnection = 3 };
-  FetchResult Fetch(int no, const std::string& folder, bool totals);
+  FetchResult subAutoFtpFetch(int no, const std::string& folder, bool totals);
   bool Companion(const std::string& remoteDir, const std::string& folder, const std::string& name);
   bool Reconnect(const std::string& remoteDir) {
     m_.subInetClose();
@@ -153,14 +162,14 @@ void Run::Go() {
     }
     m_.gFtpDir = "/";
     const std::int16_t layout = m_.FuncCheckRecorderDirs(ip_, user_, pass_);
-    if (layout == -1) {
+    if (layout == 2) {
+      m_.gFtpDir = "/S000000";
+      folder += "/S000000";
+    }
+    if (layout == -1 || (layout == 2 && !MakeFolder(folder))) {
       Log(RecorderText(no) + core::UiText(10855));
       Status(i, 10864);
       recError = true;
-    } else if (layout == 2) {
-      m_.gFtpDir = "/S000000";
-      folder += "/S000000";
-      if (!MakeFolder(folder)) recError = true;
     }
     Probe(no, -1);
     if (CommCancelReq) {
@@ -175,7 +184,7 @@ void Run::Go() {
         recError = true;
         break;
       }
-      FetchResult r = Fetch(no, folder, totals);
+      FetchResult r = subAutoFtpFetch(no, folder, totals);
       if (r == kStopped) return Finish(2);
       if (r == kFileFailed || r == kNoConnection) recError = true;
     }
@@ -185,7 +194,7 @@ void Run::Go() {
   Finish(runError ? 1 : 0);
 }
 
-Run::FetchResult Run::Fetch(int no, const std::string& folder, bool totals) {
+Run::FetchResult Run::subAutoFtpFetch(int no, const std::string& folder, bool totals) {
   const int i = no - 1;
   // The totalizer folder is named to the recorder with a backslash, as its
   // software expects; locally it is a sub-folder.
@@ -340,12 +349,19 @@ std::string RecorderFolderName(const std::string& ip) {
   return out;
 }
 
-std::optional<std::pair<int, int>> ParseCycle(const std::string& text) {
+std::optional<std::pair<std::int32_t, std::int32_t>> ParseCycle(const std::string& text) {
   std::vector<std::string> parts = Split(text, ':');
   if (parts.size() != 2) return std::nullopt;
-  auto d = Digits(parts[0]), h = Digits(parts[1]);
-  if (!d || !h || *d > 60 || *h > 24 || (*d == 0 && *h == 0)) return std::nullopt;
-  return std::pair<int, int>{static_cast<int>(*d), static_cast<int>(*h)};
+  // Whole days and hours, as date arithmetic takes them; a number beyond
+  // 32 bits is held at the end of the range.
+  auto whole = [](const std::string& p) -> std::optional<std::int32_t> {
+    const std::optional<double> v = platform::ParseNumber(p);
+    if (!v) return std::nullopt;
+    return static_cast<std::int32_t>(std::clamp(platform::RoundHalfEven(*v), double{INT32_MIN}, double{INT32_MAX}));
+  };
+  auto d = whole(parts[0]), h = whole(parts[1]);
+  if (!d || !h) return std::nullopt;
+  return std::pair<std::int32_t, std::int32_t>{*d, *h};
 }
 
 void AutoFTPTimer_Timer() {

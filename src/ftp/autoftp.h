@@ -58,9 +58,11 @@ void subAutoFtpNextTime();
 // The local mirror folder of a recorder address ("IP" and the four numbers
 // with zeros in front); empty when the address is not four numbers.
 std::string RecorderFolderName(const std::string& ip);
-// Days and hours of a CYCLE text; nothing when it is not two numbers in
-// range (0..60 days, 0..24 hours) or both are 0.
-std::optional<std::pair<int, int>> ParseCycle(const std::string& text);
+// Days and hours of a CYCLE text, each rounded to a whole number; nothing
+// when it is not two numbers joined by a colon. The settings window writes
+// 0..60 days and 0..24 hours, but any pair is a cycle: 00:00 makes every
+// tick due.
+std::optional<std::pair<std::int32_t, std::int32_t>> ParseCycle(const std::string& text);
 
 // Tests: serves events until the running run has ended (false on time-out),
 // and waits for a run's thread at the end of a test.

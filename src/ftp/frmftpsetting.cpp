@@ -83,7 +83,7 @@ void frmFTPsetting::subFtpIniRead() {
     for (int k = 1; k <= 4 && k <= parts.size(); ++k) txtIP[k]->setText(parts[k - 1].left(3));
   }
   const std::string user = core::GetIniString("USER", "FTP", ini);
-  txtName->setText(user == "ERROR" ? QString() : platform::FromCp932(user));
+  txtName->setText(platform::FromCp932(user));  // a missing key shows the reader's "ERROR"
 }
 
 void frmFTPsetting::subFtpIniWrite() {

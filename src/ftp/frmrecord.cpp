@@ -183,7 +183,8 @@ void frmRecord::subRecordIniRead() {
     passTyped_[i] = false;
   }
   // A cycle outside the lists' ranges leaves them at 0.
-  if (auto c = ParseCycle(core::GetIniString("CYCLE", "FTP", ini))) {
+  if (auto c = ParseCycle(core::GetIniString("CYCLE", "FTP", ini));
+      c && c->first >= 0 && c->first <= 60 && c->second >= 0 && c->second <= 24) {
     cboCycDay->setCurrentIndex(c->first);
     cboCycHour->setCurrentIndex(c->second);
   }

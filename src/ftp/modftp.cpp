@@ -77,17 +77,29 @@ void ModFtp::subFtpListFromFind(const std::vector<platform::FtpDirEntry>& entrie
 
 ListResult ModFtp::FuncFtpList() {
   std::optional<std::vector<std::string>> lines;
-  std::optional<std::vector<std::string>> names;
-  std::vector<platform::FtpDirEntry> entries, infos;
+  std::vector<platform::FtpDirEntry> entries;
   Blocking([&] {
     lines = gFtpConnHandle.ListLines();
-    if (lines) {
-      const std::int64_t now = platform::NowSeconds();
-      for (const std::string& l : *lines)
-        if (auto e = platform::ParseListLine(l, now)) entries.push_back(*e);
-      if (!entries.empty()) return;
-    }
-    // The second way: the names of the record files, then their size and time.
+    if (!lines) return;
+    const std::int64_t now = platform::NowSeconds();
+    for (const std::string& l : *lines)
+      if (auto e = platform::ParseListLine(l, now)) entries.push_back(*e);
+  });
+  if (!entries.empty()) {
+    subFtpListFromFind(entries);
+    return ListResult::Listed;
+  }
+  gFtpFiles.clear();
+  gFtpFileCount = 0;
+  if (!FuncFtpListByCom()) return lines && lines->empty() ? ListResult::Empty : ListResult::Failed;
+  return gFtpFiles.empty() ? ListResult::Empty : ListResult::Listed;
+}
+
+bool ModFtp::FuncFtpListByCom() {
+  std::optional<std::vector<std::string>> names;
+  std::vector<platform::FtpDirEntry> infos;
+  Blocking([&] {
+    // The names of the record files, then their size and time.
     names = gFtpConnHandle.NameList();
     if (!names) return;
     for (const std::string& n : *names) {
@@ -103,17 +115,16 @@ ListResult ModFtp::FuncFtpList() {
       }
     }
   });
-  if (!entries.empty()) {
-    subFtpListFromFind(entries);
-    return ListResult::Listed;
-  }
+  if (!names) return false;
+  subFtpListFromDirLines(infos);
+  return true;
+}
+
+void ModFtp::subFtpListFromDirLines(const std::vector<platform::FtpDirEntry>& entries) {
   gFtpFiles.clear();
-  gFtpFileCount = 0;
-  if (!names) return lines && lines->empty() ? ListResult::Empty : ListResult::Failed;
-  for (const platform::FtpDirEntry& e : infos)
+  for (const platform::FtpDirEntry& e : entries)
     gFtpFiles.push_back(FtpFileRec{e.name, e.time, static_cast<double>(e.size)});
   gFtpFileCount = static_cast<std::int16_t>(gFtpFiles.size());
-  return gFtpFiles.empty() ? ListResult::Empty : ListResult::Listed;
 }
 
 std::int16_t ModFtp::FuncCheckRecorderDirs(const std::string& host, const std::string& user,

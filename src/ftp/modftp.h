@@ -51,6 +51,13 @@ class ModFtp {
   ListResult FuncFtpList();
   // The plain files of LIST entries (the year rule applied), from empty.
   void subFtpListFromFind(const std::vector<platform::FtpDirEntry>& entries);
+  // The second way of listing, on the current connection: NLST of the
+  // "*.FDT" names, then SIZE and MDTM of each. True when a list was built
+  // (possibly empty); false when the names could not be listed.
+  bool FuncFtpListByCom();
+  // The entries the second way found, as they stand (no year rule), from
+  // empty.
+  void subFtpListFromDirLines(const std::vector<platform::FtpDirEntry>& entries);
 
   // -1 not reachable, 2 the record files lie in "/S000000", 0 or 1 in "/".
   // Opens and closes its own connection to gFtpDir.

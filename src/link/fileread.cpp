@@ -45,6 +45,11 @@ void Reset() {
   ComFileAPath.clear();
   RecHeaderSize = RecDataCount = RecRecordSize = RecEventSize = 0;
   RecHeaderKind = 0;
+  ComFileQReg = {};
+  ComFileWBase = 0;
+  RecHeaderBytes.clear();
+  RecDataBytes.clear();
+  RecByteCount = RecChunkPos = RecChunkRecords = 0;
 }
 const bool kRegistered = (core::RegisterReset(&Reset), true);
 
@@ -80,20 +85,20 @@ QString GetSizeText(std::int64_t size) {
 }
 
 bool FuncComFileListRead() {
-  const MailboxRegs q = GetMailboxRegs();
+  const std::int32_t window = GetWindowBase();
   GetRegAddress("W  ", "WBUF");
   auto grow = [](auto& v) { v.resize(static_cast<std::size_t>(ComFilePageLast) + 1); };
   grow(ComFileNames);
   grow(ComFileDates);
   grow(ComFileSizes);
   grow(ComFileSizeTexts);
-  if (FuncComTransact(2, q.wStart, 1, 3, 7) != kComOk) return false;
+  if (FuncComTransact(2, window, 1, 3, 7) != kComOk) return false;
   std::int32_t n = RecvReg[0];
   if (n > 10) n = 10;
   if (n < 0) n = 0;
   ComFilePageLast -= 10 - n;
   for (int i = 1; i <= n; ++i) {
-    if (FuncComTransact(2, q.wStart + 2 + 8 * (i - 1), 8, 3, 21) != kComOk) return false;
+    if (FuncComTransact(2, window + 2 + 8 * (i - 1), 8, 3, 21) != kComOk) return false;
     const std::size_t at = static_cast<std::size_t>(ComFilePageStart + i - 1);
     std::string name;
     for (int r = 0; r < 4; ++r) name += GetRegChars(RecvReg[r]);
@@ -502,7 +507,6 @@ bool ParseHeader(const std::vector<std::uint8_t>& h, std::int64_t& recSize) {
 struct Transfer {
   std::string sTemp, aTemp;
   platform::BinFile out;
-  std::vector<std::uint8_t> header;
 };
 
 std::string TempName(const std::string& path) { return path + ".part"; }
@@ -515,8 +519,8 @@ bool ChunkStep(std::int16_t command, std::int64_t index, IndexWrite how) {
 }
 
 bool FuncRecStatusRead() {
-  const MailboxRegs q = GetMailboxRegs();
-  if (FuncComTransact(2, q.wStart, 6, 3, 17) != kComOk) {
+  ComFileWBase = GetWindowBase();
+  if (FuncComTransact(2, ComFileWBase, 6, 3, 17) != kComOk) {
     Message(18900);
     return false;
   }
@@ -527,16 +531,47 @@ bool FuncRecStatusRead() {
   return true;
 }
 
-void subRecHeaderRead(Transfer& t, bool& ok) {
-  ok = false;
-  const MailboxRegs q = GetMailboxRegs();
-  // The chosen entry's name into FILE, two characters a register.
+// One chunk of the window into the header, full at its size.
+bool FuncRecHeaderChunkRead() {
+  return FuncWindowChunkRead(ComFileWBase, RecHeaderBytes, RecByteCount, RecHeaderSize);
+}
+
+// One chunk of records, full at the chunk's records.
+bool FuncRecDataChunkRead() {
+  return FuncWindowChunkRead(ComFileWBase, RecDataBytes, RecChunkPos, RecChunkRecords * RecRecordSize);
+}
+
+// One chunk of event data, full when the event data are whole; counts the
+// chunk's bytes and the event data's.
+bool FuncRecEventChunkRead() {
+  const std::int64_t start = RecChunkPos;
+  const bool ok = FuncWindowChunkRead(ComFileWBase, RecDataBytes, RecChunkPos, start + RecEventSize - RecByteCount);
+  RecByteCount += RecChunkPos - start;
+  return ok;
+}
+
+// The chosen entry's name into FILE, two characters a register, the first in
+// the low byte; an odd last character leaves the high byte 0.
+void subRecFileNameSet(std::int32_t file) {
   const std::string& name = ComFileNames[static_cast<std::size_t>(ComFilePageStart + ComFileRow)];
   for (int r = 0; r < 4; ++r) {
     const auto lo = static_cast<std::uint8_t>(2 * r < static_cast<int>(name.size()) ? name[2 * r] : 0);
     const auto hi = static_cast<std::uint8_t>(2 * r + 1 < static_cast<int>(name.size()) ? name[2 * r + 1] : 0);
-    SendReg[q.file + r] = GetSigned16(lo | (hi << 8));
+    SendReg[file + r] = GetSigned16(lo | (hi << 8));
   }
+}
+
+// The chunk's records as text record lines, written to out.
+bool subRecDataWrite(platform::BinFile& out) {
+  std::string lines;
+  for (std::int64_t r = 0; r < RecChunkRecords; ++r) lines += GetRecTextLine(RecDataBytes.data() + r * RecRecordSize);
+  return out.Write(lines.data(), lines.size());
+}
+
+void subRecHeaderRead(Transfer& t, bool& ok) {
+  ok = false;
+  ComFileQReg = GetMailboxRegs();
+  subRecFileNameSet(ComFileQReg.file);
   if (FuncMailboxStep(MailboxCaller::Open, 2, ComFilePageStart + ComFileRow, IndexWrite::Both) !=
       MailboxResult::Done)
     return;
@@ -548,25 +583,25 @@ void subRecHeaderRead(Transfer& t, bool& ok) {
     ComFileContinue = false;
     return;
   }
-  t.header.assign(static_cast<std::size_t>(RecHeaderSize), 0);
-  std::size_t pos = 0;
+  RecHeaderBytes.assign(static_cast<std::size_t>(RecHeaderSize), 0);
+  RecByteCount = 0;
   const std::int64_t chunks = (RecHeaderSize + 999) / 1000;
   for (std::int64_t c = 0; c < chunks && ComFileContinue; ++c) {
     if (!ChunkStep(3, c, IndexWrite::LowOnly)) break;
-    if (!FuncWindowChunkRead(t.header, pos, t.header.size())) {
+    if (!FuncRecHeaderChunkRead()) {
       ComFileContinue = false;
       break;
     }
   }
   if (!ComFileContinue) return;
   std::int64_t layout = 0;
-  if (!ParseHeader(t.header, layout) || layout != RecRecordSize) {
+  if (!ParseHeader(RecHeaderBytes, layout) || layout != RecRecordSize) {
     Message(18914);
     ComFileContinue = false;
     return;
   }
   t.sTemp = TempName(ComFileSPath);
-  if (!t.out.Open(t.sTemp, platform::BinFile::Create) || !t.out.Write(t.header.data(), t.header.size())) {
+  if (!t.out.Open(t.sTemp, platform::BinFile::Create) || !t.out.Write(RecHeaderBytes.data(), RecHeaderBytes.size())) {
     Message(11182);
     ComFileContinue = false;
     return;
@@ -581,25 +616,18 @@ void subRecDataRead(Transfer& t, dlgComUnderfilereading& progress, bool& ok) {
   const std::int64_t q = chunks / 30000, rem = chunks % 30000;
   progress.ProgressBar1->setMaximum(chunks <= 30000 ? static_cast<int>(chunks) : 30100);
   std::int64_t counted = 0;
-  std::vector<std::uint8_t> data;
   for (std::int64_t c = 0; c < chunks; ++c) {
     if (!ComFileContinue) break;
+    RecChunkPos = 0;
     const std::int64_t first = perChunk * c;
-    const std::int64_t records = std::min(perChunk, RecDataCount - first);
-    data.assign(static_cast<std::size_t>(records * RecRecordSize), 0);
-    std::size_t pos = 0;
-    if (!ChunkStep(4, first, IndexWrite::Both) || !FuncWindowChunkRead(data, pos, data.size())) {
+    RecChunkRecords = std::min(perChunk, RecDataCount - first);
+    RecDataBytes.assign(static_cast<std::size_t>(RecChunkRecords * RecRecordSize), 0);
+    if (!ChunkStep(4, first, IndexWrite::Both) || !FuncRecDataChunkRead()) {
       ComFileContinue = false;
       break;
     }
-    bool written = true;
-    if (RecHeaderKind == 1) {
-      written = t.out.Write(data.data(), data.size());
-    } else {
-      std::string lines;
-      for (std::int64_t r = 0; r < records; ++r) lines += GetRecTextLine(data.data() + r * RecRecordSize);
-      written = t.out.Write(lines.data(), lines.size());
-    }
+    const bool written =
+        RecHeaderKind == 1 ? t.out.Write(RecDataBytes.data(), RecDataBytes.size()) : subRecDataWrite(t.out);
     if (!written) {
       Message(11182);
       ComFileContinue = false;
@@ -633,16 +661,16 @@ void subRecEventRead(Transfer& t, bool& ok) {
     ComFileContinue = false;
     return;
   }
+  RecByteCount = 0;
   const std::int64_t chunks = (RecEventSize + 999) / 1000;
-  std::vector<std::uint8_t> data;
   for (std::int64_t c = 0; c < chunks && ComFileContinue; ++c) {
-    data.assign(static_cast<std::size_t>(std::min<std::int64_t>(1000, RecEventSize - 1000 * c)), 0);
-    std::size_t pos = 0;
-    if (!ChunkStep(5, c, IndexWrite::LowAndZero) || !FuncWindowChunkRead(data, pos, data.size())) {
+    RecChunkPos = 0;
+    RecDataBytes.assign(static_cast<std::size_t>(std::min<std::int64_t>(1000, RecEventSize - 1000 * c)), 0);
+    if (!ChunkStep(5, c, IndexWrite::LowAndZero) || !FuncRecEventChunkRead()) {
       ComFileContinue = false;
       break;
     }
-    if (!t.out.Write(data.data(), data.size())) {
+    if (!t.out.Write(RecDataBytes.data(), RecDataBytes.size())) {
       Message(11182);
       ComFileContinue = false;
     }
@@ -729,7 +757,6 @@ void frmComFileread::Command6_Click() {
   if (!t.sTemp.empty()) std::filesystem::remove(t.sTemp, ec);
   if (!t.aTemp.empty()) std::filesystem::remove(t.aTemp, ec);
   setEnabled(true);
-  if (ComFileContinue) Message(18913);
 }
 
 }  // namespace reclink

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "link/mailbox.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -32,6 +34,18 @@ inline std::string ComFileSPath, ComFileAPath;
 // Sizes reported by the recorder after command 2.
 inline std::int64_t RecHeaderSize = 0, RecDataCount = 0, RecRecordSize = 0, RecEventSize = 0;
 inline std::int16_t RecHeaderKind = 0;  // 1 binary, 2 text
+
+// A read in progress: the mailbox parameters, looked up once per read, and
+// the window's start, where every chunk is read from.
+inline MailboxRegs ComFileQReg;
+inline std::int32_t ComFileWBase = 0;
+// The whole header as received, and one chunk of records or of event data.
+inline std::vector<std::uint8_t> RecHeaderBytes, RecDataBytes;
+// Bytes received so far of the header or of the event data, and of the
+// current chunk.
+inline std::int64_t RecByteCount = 0, RecChunkPos = 0;
+// Records per data chunk; during the last chunk the records left.
+inline std::int64_t RecChunkRecords = 0;
 
 QString GetSizeText(std::int64_t size);
 bool FuncComFileListRead();

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 
 #include "core/uitext.h"
@@ -42,9 +43,10 @@ MailboxRegs GetMailboxRegs() {
   r.indx = GetRegAddress("Q  ", "INDX");
   r.file = GetRegAddress("Q  ", "FILE");
   r.cntl = GetRegAddress("Q  ", "CNTL");
-  r.wStart = GetRegAddress("W  ", "    ") - 30001;
   return r;
 }
+
+std::int32_t GetWindowBase() { return GetRegAddress("W  ", "    ") - 30001; }
 
 const std::vector<RegNeed>& MailboxRegNeeds() {
   static const std::vector<RegNeed> needs = {{"Q  ", "    "}, {"Q  ", "INDX"}, {"Q  ", "FILE"},
@@ -97,18 +99,18 @@ MailboxResult FuncMailboxStep(MailboxCaller who, std::int16_t command, std::int6
   }
 }
 
-bool FuncWindowChunkRead(std::vector<std::uint8_t>& dest, std::size_t& pos, std::size_t full) {
-  const MailboxRegs q = GetMailboxRegs();
+bool FuncWindowChunkRead(std::int32_t start, std::vector<std::uint8_t>& dest, std::int64_t& pos, std::int64_t full) {
+  full = std::min<std::int64_t>(full, static_cast<std::int64_t>(dest.size()));
   for (int r = 0; r < 10 && pos < full; ++r) {
     if (!ComFileContinue) return false;  // Cancel, heard before the next read
-    if (FuncComTransact(2, q.wStart + 50 * r, 50, 3, 105) != kComOk) {
+    if (FuncComTransact(2, start + 50 * r, 50, 3, 105) != kComOk) {
       Message(18900);
       return false;
     }
     for (int i = 0; i < 50; ++i) {
       const auto w = static_cast<std::uint16_t>(RecvReg[i]);
-      if (pos < full) dest[pos++] = static_cast<std::uint8_t>(w & 0xFF);
-      if (pos < full) dest[pos++] = static_cast<std::uint8_t>(w >> 8);
+      if (pos < full) dest[static_cast<std::size_t>(pos++)] = static_cast<std::uint8_t>(w & 0xFF);
+      if (pos < full) dest[static_cast<std::size_t>(pos++)] = static_cast<std::uint8_t>(w >> 8);
     }
   }
   return true;

@@ -28,12 +28,13 @@ enum class MailboxResult {
 enum class IndexWrite { Both, LowOnly, LowAndZero };
 
 // The mailbox parameters: "Q  " base - 40001, offsets of INDX, FILE and
-// CNTL, block length; and the "W  " base - 30001.
+// CNTL, block length.
 struct MailboxRegs {
   std::int32_t qStart = 0, indx = 0, file = 0, cntl = 0, len = 0;
-  std::int32_t wStart = 0;
 };
 MailboxRegs GetMailboxRegs();
+// The "W  " base - 30001: where every read of the window starts.
+std::int32_t GetWindowBase();
 const std::vector<RegNeed>& MailboxRegNeeds();
 
 // The overall time a step waits for a recorder that keeps answering "busy".
@@ -46,9 +47,9 @@ std::int32_t GetSigned16(std::int64_t value);
 // done. Every stop clears ComFileContinue.
 MailboxResult FuncMailboxStep(MailboxCaller who, std::int16_t command, std::int64_t index, IndexWrite how);
 
-// Reads up to ten times 50 window registers from the window base into dest
-// from pos on, two bytes a register, the low byte first, until dest holds
-// full bytes. False on a failed read (message 18900 shown) or after Cancel.
-bool FuncWindowChunkRead(std::vector<std::uint8_t>& dest, std::size_t& pos, std::size_t full);
+// Reads up to ten times 50 window registers from start (the window base) on
+// into dest from pos on, two bytes a register, the low byte first, until pos
+// reaches full. False on a failed read (message 18900 shown) or after Cancel.
+bool FuncWindowChunkRead(std::int32_t start, std::vector<std::uint8_t>& dest, std::int64_t& pos, std::int64_t full);
 
 }  // namespace reclink

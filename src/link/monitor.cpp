@@ -1,6 +1,7 @@
 #include "link/monitor.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "core/measfile.h"
 #include "core/state.h"
@@ -11,6 +12,7 @@
 #include "link/session.h"
 #include "link/settingsread.h"
 #include "link/state.h"
+#include "platform/appdir.h"
 #include "platform/msgbox.h"
 #include "platform/vbnum.h"
 #include "trend/render.h"
@@ -120,10 +122,22 @@ void subComPollDataWrite(std::int32_t index) {
       for (int k = 1; k <= 4; ++k) events += static_cast<char>(c[k]);
       events.append(29, '\0');
     }
+  // Every earlier sample was flushed whole: the files' lengths on disk are
+  // where this sample begins.
+  const std::int64_t sBefore = MonSFile ? MonSFile->Size() : -1;
+  const std::int64_t aBefore = MonAFile ? MonAFile->Size() : -1;
   bool ok = MonSFile && MonSFile->Write(rec.data(), rec.size());
   if (ok && !events.empty()) ok = MonAFile && MonAFile->Write(events.data(), events.size());
   if (ok) ok = std::fflush(MonSFile->handle()) == 0 && (!MonAFile || std::fflush(MonAFile->handle()) == 0);
-  if (!ok && ComSessionOpen) EndWithMessage(11182);
+  if (ok) return;
+  // A short write (a full disk) leaves part of a record or of an event: both
+  // files go back to their last whole sample, so that the recording up to
+  // there still opens. Closed first, so that nothing buffered lands later.
+  subComFilesClose();
+  std::error_code ec;
+  if (sBefore >= 0) std::filesystem::resize_file(platform::AppFile(ComSName), static_cast<std::uintmax_t>(sBefore), ec);
+  if (aBefore >= 0) std::filesystem::resize_file(platform::AppFile(ComAName), static_cast<std::uintmax_t>(aBefore), ec);
+  if (ComSessionOpen) EndWithMessage(11182);
 }
 
 void Timer2_Timer() {

@@ -60,13 +60,27 @@ std::string RegText(std::int32_t offset, int regs) {
 
 std::int16_t Reg(std::int32_t offset) { return static_cast<std::int16_t>(RecvReg[offset]); }
 
+// Notes the first value the file cannot hold; false.
+bool OutOfRange(const char* what, int block) {
+  if (g.bad.isEmpty()) g.bad = QStringLiteral("%1 (%2)").arg(QString::fromLatin1(what)).arg(block);
+  return false;
+}
+
 // A one-byte field: the value must lie in 0..255.
 bool PutByte(std::string& out, std::int32_t v, const char* what, int block) {
-  if (v < 0 || v > 255) {
-    if (g.bad.isEmpty()) g.bad = QStringLiteral("%1 (%2)").arg(QString::fromLatin1(what)).arg(block);
-    return false;
-  }
+  if (v < 0 || v > 255) return OutOfRange(what, block);
   out += static_cast<char>(v);
+  return true;
+}
+
+// An exponent byte: a logarithmic channel's -9..-1 is kept as 247..255, the
+// way the loader decodes it; a value that would not read back as served is
+// out of range.
+bool PutExponent(std::string& out, std::int32_t v, std::int16_t scaleKind, const char* what, int block) {
+  const std::int32_t b = v < 0 ? v + 256 : v;
+  if (b < 0 || b > 255 || core::DecodeExponent(static_cast<std::int16_t>(b), scaleKind) != v)
+    return OutOfRange(what, block);
+  out += static_cast<char>(b);
   return true;
 }
 
@@ -281,10 +295,7 @@ bool FuncComChannelRead() {
     ch.ColorNo = Reg(colr);
     ch.InputType = Reg(type);
     const std::int16_t u = Reg(unit);
-    if (u < 0 || u > 167) {
-      if (g.bad.isEmpty()) g.bad = QStringLiteral("UNIT (%1)").arg(k);
-      return false;
-    }
+    if (u < 0 || u > 167) return OutOfRange("UNIT", k);
     std::string unitText = Padded(platform::ToCp932(core::UnitTable[u]), 7);
     ch.Unit = unitText;
     ch.Decimals = Reg(poin);
@@ -307,8 +318,8 @@ bool FuncComChannelRead() {
     ok = ok && PutByte(rec, ch.ScaleKind, "TAIS", k);
     Put16(rec, Reg(zmb1));
     Put16(rec, Reg(zmb2));
-    ok = ok && PutByte(rec, ch.Exp1, "ZMP1", k) && PutByte(rec, ch.Exp2, "ZMP2", k) &&
-         PutByte(rec, ch.Decimals, "POIN", k);
+    ok = ok && PutExponent(rec, ch.Exp1, ch.ScaleKind, "ZMP1", k) &&
+         PutExponent(rec, ch.Exp2, ch.ScaleKind, "ZMP2", k) && PutByte(rec, ch.Decimals, "POIN", k);
     rec += '\0';
     if (!ok) return false;
 
@@ -317,7 +328,8 @@ bool FuncComChannelRead() {
       ch.AlarmTY[j] = Reg(ty[j]);
       ch.AlarmHC[j] = Reg(hc[j]);
       ch.AlarmValue[j] = Scaled(Reg(vl[j]), ch.Decimals);
-      if (!PutByte(rec, ch.AlarmTY[j], "AnTY", k) || !PutByte(rec, ch.AlarmHC[j], "AnHC", k)) return false;
+      // The file keeps the alarm's state byte before its type.
+      if (!PutByte(rec, ch.AlarmHC[j], "AnHC", k) || !PutByte(rec, ch.AlarmTY[j], "AnTY", k)) return false;
       Put16(rec, Reg(vl[j]));
     }
     g.channels += rec;

@@ -518,8 +518,7 @@ void frmMain::CheckAutoFtpSettings() {
     if (core::GetIniString("PASS", section, ini) == "ERROR") ok = false;
   }
 
-  // A cycle of no time, or one the settings window cannot set, would run
-  // the retrieval every minute or never: a setting error.
+  // CYCLE: two numbers joined by a colon, whatever their range.
   if (!ftp::ParseCycle(core::GetIniString("CYCLE", "FTP", ini))) ok = false;
 
   lblAutoConnect->setText(QString());

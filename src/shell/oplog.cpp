@@ -21,7 +21,7 @@ std::string LogTimeText(std::int64_t seconds) {
   if (p.hour == 0 && p.minute == 0 && p.second == 0)
     std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", p.year, p.month, p.day);
   else
-    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute, p.second);
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute, p.second);
   std::string s(buf);
   if (s.size() > 20) s.resize(20);
   return s;

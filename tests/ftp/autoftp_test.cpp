@@ -302,10 +302,64 @@ TEST(AutoFtpRules, FolderNamesAndCycles) {
       {"10.0.0.5", "IP010000000005"}, {"192.168.1.100", "IP192168001100"}, {"007.0.0.1", "IP00007000000001"},
       {"1.2.3", ""}, {"1.2.x.4", ""}, {"1..3.4", ""}};
   for (const auto& [ip, folder] : folders) EXPECT_EQ(ftp::RecorderFolderName(ip), folder) << ip;
-  EXPECT_EQ(ftp::ParseCycle("01:06"), (std::pair<int, int>{1, 6}));
-  EXPECT_EQ(ftp::ParseCycle("60:24"), (std::pair<int, int>{60, 24}));
-  for (const char* bad : {"00:00", "61:00", "00:25", "1", "a:b", "-1:02", ":", "ERROR"})
-    EXPECT_FALSE(ftp::ParseCycle(bad)) << bad;
+  // Any two numbers make a cycle, not only the settings window's list items.
+  const std::pair<const char*, std::pair<std::int32_t, std::int32_t>> cycles[] = {
+      {"01:06", {1, 6}},   {"60:24", {60, 24}}, {"00:00", {0, 0}},          {"61:00", {61, 0}},
+      {"00:25", {0, 25}},  {"-1:02", {-1, 2}},  {" 3 : 4 ", {3, 4}},        {"0.5:1.5", {0, 2}},
+      {"1e12:0", {INT32_MAX, 0}},
+  };
+  for (const auto& [text, cycle] : cycles) EXPECT_EQ(ftp::ParseCycle(text), cycle) << text;
+  for (const char* bad : {"1", "a:b", ":", "1:", "1:2:3", "ERROR", ""}) EXPECT_FALSE(ftp::ParseCycle(bad)) << bad;
+}
+
+// CYCLE 00:00: the due time never moves on, so every tick runs; 00:25 waits
+// 25 hours.
+TEST_F(AutoFtpTest, CyclesBeyondTheListsAreKept) {
+  const std::pair<const char*, std::int64_t> cases[] = {{"00:00", 0}, {"00:25", 25 * 3600}, {"61:00", 61 * 86400}};
+  for (const auto& [cycle, step] : cases) {
+    WriteSettings({}, cycle);
+    ftp::NextAutoFtpTime = kNow;
+    TickAndWait();
+    EXPECT_EQ(ftp::NextAutoFtpTime, kNow + step) << cycle;
+    EXPECT_TRUE(timer.Enabled()) << cycle;
+  }
+  // With no time in the cycle the tick a minute later runs again.
+  WriteSettings({}, "00:00");
+  ftp::NextAutoFtpTime = kNow;
+  TickAndWait();
+  const std::size_t runs = Log().size();
+  platform::SetNowForTest(kNow + 60);
+  TickAndWait();
+  EXPECT_EQ(Log().size(), runs + 1);
+  EXPECT_EQ(ftp::NextAutoFtpTime, kNow);
+}
+
+// A local folder that cannot be made (a file holds its name) fails its
+// recorder alone: one line, "NG", whichever of the three folders it is.
+TEST_F(AutoFtpTest, AFolderThatCannotBeMadeIsAFailureOfItsRecorder) {
+  const std::string r1 = MakeRecorder("r1", true), r2 = MakeRecorder("r2", true), r3 = MakeRecorder("r3", false),
+                    r4 = MakeRecorder("r4", false);
+  for (const std::string& r : {RecordDir(r1, true), RecordDir(r2, true), r3, r4}) Put(r, "S0001.FDT", "x");
+  ASSERT_TRUE(server.Start({{"127.0.0.1", r1}, {"127.0.0.2", r2}, {"127.0.0.3", r3}, {"127.0.0.4", r4}}));
+  ASSERT_TRUE(zvtest::WriteFileBytes(Local("IP127000000001"), "a file"));
+  std::filesystem::create_directories(Local("IP127000000002"));
+  ASSERT_TRUE(zvtest::WriteFileBytes(Local("IP127000000002/S000000"), "a file"));
+  std::filesystem::create_directories(Local("IP127000000003"));
+  ASSERT_TRUE(zvtest::WriteFileBytes(Local("IP127000000003/T000000"), "a file"));
+  WriteSettings({{"127.0.0.1", true}, {"127.0.0.2", true}, {"127.0.0.3", true}, {"127.0.0.4", true}});
+  for (int i = 0; i < 4; ++i) ftp::gAutoStatus[i] = core::UiText(10863);  // from the run before
+  ftp::NextAutoFtpTime = kNow;
+  TickAndWait();
+  EXPECT_EQ(Log(), (std::vector<std::string>{Text(10850), RecText(1) + Text(10855), RecText(2) + Text(10855),
+                                             RecText(3) + Text(10855), RecText(4) + "S0001.FDT" + Text(10853)}));
+  const QString ng = core::UiText(10864);
+  EXPECT_EQ(ftp::gAutoStatus[0], ng);
+  EXPECT_EQ(ftp::gAutoStatus[1], ng);
+  EXPECT_EQ(ftp::gAutoStatus[2], ng);
+  EXPECT_EQ(ftp::gAutoStatus[3], core::UiText(10863));
+  EXPECT_EQ(zvtest::ReadFileBytes(Local("IP127000000004/S0001.FDT")), "x");
+  EXPECT_EQ(lamp, ftp::kLampRed);
+  EXPECT_EQ(label, core::UiText(10801));
 }
 
 }  // namespace

@@ -282,6 +282,26 @@ TEST_F(WindowsTest, BrowseDownloadDeleteAndTotals) {
   EXPECT_EQ(zvtest::ReadFileBytes(Ini()).find("=pw\r"), std::string::npos);
 }
 
+// The connect dialog starts from the settings file: a missing user name
+// shows the settings reader's "ERROR", a stored one as it stands.
+TEST_F(WindowsTest, ConnectDialogShowsTheStoredUserOrERROR) {
+  for (const char* user : {static_cast<const char*>(nullptr), "rec"}) {
+    std::string ini = ValidFtpIni("0");
+    ini.insert(ini.find("[FTP_1]"), std::string("IP=10.1.2.3\r\n") + (user ? std::string("USER=") + user + "\r\n" : ""));
+    WriteIni(ini);
+    Start();
+    QString name;
+    OnModal({[&](QDialog& d) {
+      auto& c = dynamic_cast<ftp::frmFTPsetting&>(d);
+      name = c.txtName->text();
+      EXPECT_EQ(c.txtIP[4]->text(), "3");
+    }});
+    form->mnuCommFTP_Click();
+    EXPECT_EQ(name, user ? QString::fromLatin1(user) : QStringLiteral("ERROR"));
+    form.reset();
+  }
+}
+
 TEST_F(WindowsTest, ConnectToNothingSaysNothingAndStaysUsable) {
   WriteIni(ValidFtpIni("0"));
   Start();

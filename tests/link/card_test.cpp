@@ -99,13 +99,14 @@ TEST_F(CardRead, FilesComeOverByteForByteAndOpenInTheViewer) {
   EXPECT_FALSE(w->Command3->isEnabled());  // fewer than ten: the list is whole
   EXPECT_FALSE(w->Command6->isEnabled());
 
+  shown.clear();
   ReadRow(0, "B3");
   EXPECT_EQ(defaultName, QStringLiteral("0003"));
   EXPECT_EQ(zvtest::ReadFileBytes(AppFile("SB3.FDT")), binBytes);
   EXPECT_EQ(zvtest::ReadFileBytes(AppFile("AB3.FDT")), events);
   EXPECT_FALSE(std::filesystem::exists(AppFile("SB3.FDT.part")));
-  ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown.back(), core::UiText(18913));
+  // A completed read says nothing after the name dialog's question.
+  EXPECT_EQ(shown, std::vector<QString>{core::UiText(18500)});
 
   ReadRow(1, "T4");
   EXPECT_EQ(zvtest::ReadFileBytes(AppFile("ST4.FDT")), textBytes);

@@ -1,6 +1,7 @@
 // The recorder link on a real serial line: the program's serial port on one
 // end of a socat pseudo-terminal pair, the recorder simulator on the other.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <csignal>
 #include <deque>
 #include <filesystem>
 
@@ -121,7 +123,8 @@ TEST_P(SettingsOverSerial, BecomeTheHeadersOfTheMonitorFiles) {
   EXPECT_EQ(Le(ch1, 28, 2), 500);
   EXPECT_EQ(ch1[30], 1);
   EXPECT_EQ(ch1[38], 2);
-  EXPECT_EQ(ch1.substr(40, 4), std::string("\x01\x00\x52\x03", 4));  // alarm 1: high limit at 850
+  // Alarm entries: the state byte, the type, the raw value.
+  EXPECT_EQ(ch1.substr(40, 4), std::string("\x00\x01\x52\x03", 4));  // alarm 1: high limit at 850
   EXPECT_EQ(ch1.substr(48, 4), std::string("\x01\x01\xC2\x01", 4));  // alarm 3: 450, code 1
   EXPECT_EQ(s.substr(108 + 56 * 29 + 1, 5), "TAG30");
   // Digital input 1, group 1 and group 4.
@@ -159,6 +162,82 @@ TEST_P(SettingsOverSerial, BecomeTheHeadersOfTheMonitorFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, SettingsOverSerial, ::testing::Values(30, 72));
+
+// What the settings read wrote opens in the viewer with every alarm's state
+// and type, and a logarithmic channel's exponents, as the recorder serves them.
+TEST_F(OverSerial, AlarmsAndLogExponentsOpenAsServed) {
+  ASSERT_TRUE(StartSim(30));
+  struct Alarm {
+    int type, state, raw;
+  };
+  // Channel, its four alarms; every type and state differ, so a swap shows.
+  const std::vector<std::pair<int, std::array<Alarm, 4>>> alarms = {
+      {1, {{{1, 0, 850}, {2, 0, 150}, {0, 0, 0}, {0, 0, 0}}}},  // the simulator's own
+      {2, {{{2, 1, -50}, {4, 0, 300}, {1, 3, 900}, {3, 1, 0}}}},
+      {30, {{{3, 2, 700}, {1, 1, 650}, {2, 0, 100}, {4, 5, -1}}}},
+  };
+  for (const auto& [ch, a] : alarms) {
+    if (ch == 1) continue;
+    QString cmd = QStringLiteral("channel %1").arg(ch);
+    for (int j = 0; j < 4; ++j)
+      cmd += QStringLiteral(" at%1=%2 hc%1=%3 av%1=%4").arg(j + 1).arg(a[j].type).arg(a[j].state).arg(a[j].raw);
+    Sim(cmd);
+  }
+  struct Log {
+    int ch, kind, exp1, exp2;
+  } logs[] = {{5, 1, -3, 2}, {6, 1, -9, -1}, {7, 1, 0, 246}};
+  for (const Log& l : logs)
+    Sim(QStringLiteral("channel %1 kind=%2 low=%3 high=%4 le1=%3 le2=%4").arg(l.ch).arg(l.kind).arg(l.exp1).arg(l.exp2));
+  Sim(QStringLiteral("clock 1700000000 0"));
+  subComMonitorStart();
+  host().SetTimer2(false);
+  ASSERT_TRUE(ComSessionOpen) << (shown.empty() ? QString() : shown[0]).toStdString();
+  Timer2_Timer();
+  Sim(QStringLiteral("clock 1700000001 0"));
+  Timer2_Timer();
+  subComSessionEnd();
+
+  core::CurFileNo = 1;
+  ASSERT_EQ(core::FuncMeasFileOpen(AppFile("S100000.FDT")), 0);
+  ASSERT_TRUE(core::ReadOk) << core::ReadErrKind;
+  const core::FileRec& f = core::FileRecArr[1];
+  for (const auto& [ch, a] : alarms)
+    for (int j = 1; j <= 4; ++j) {
+      EXPECT_EQ(f.Channels[ch].AlarmType[j], a[j - 1].type) << ch << "/" << j;
+      EXPECT_EQ(f.Channels[ch].AlarmOn[j], a[j - 1].state) << ch << "/" << j;
+      EXPECT_DOUBLE_EQ(f.Channels[ch].AlarmValue[j], a[j - 1].raw / 10.0) << ch << "/" << j;
+    }
+  for (const Log& l : logs) {
+    EXPECT_EQ(f.Channels[l.ch].ScaleKind, 1) << l.ch;
+    EXPECT_EQ(f.Channels[l.ch].Exp1, l.exp1) << l.ch;
+    EXPECT_EQ(f.Channels[l.ch].Exp2, l.exp2) << l.ch;
+  }
+  EXPECT_EQ(f.RecCount, 1);
+}
+
+// An exponent the file's byte cannot carry so that it reads back as served
+// stops the read by name, and leaves no file.
+TEST_F(OverSerial, ExponentsTheFileCannotCarryAreRefused) {
+  ASSERT_TRUE(StartSim(30));
+  const std::pair<const char*, const char*> cases[] = {
+      {"channel 4 kind=1 le1=-10", "ZMP1 (4)"},  // below the byte's negative range
+      {"channel 4 kind=1 le2=247", "ZMP2 (4)"},  // would read back as -9
+      {"channel 4 kind=0 le1=-3", "ZMP1 (4)"},   // a linear channel's byte is read as it stands
+      {"channel 4 kind=1 le1=256", "ZMP1 (4)"},
+  };
+  for (const auto& [cmd, item] : cases) {
+    Sim(QStringLiteral("channel 4 kind=0 le1=0 le2=0"));
+    Sim(QString::fromLatin1(cmd));
+    shown.clear();
+    subComMonitorStart();
+    EXPECT_FALSE(ComSessionOpen) << cmd;
+    ASSERT_EQ(shown.size(), 1u) << cmd;
+    EXPECT_EQ(shown[0], core::ReplacePlaceholder(core::UiText(18912), QStringLiteral("@ITEM@"), QString::fromLatin1(item)))
+        << cmd;
+    EXPECT_FALSE(std::filesystem::exists(AppFile("S100000.FDT"))) << cmd;
+    EXPECT_FALSE(std::filesystem::exists(AppFile("A100000.FDT"))) << cmd;
+  }
+}
 
 TEST_F(OverSerial, MonitorRecordsEverySecondFillsGapsAndFeedsTheLiveWindows) {
   ASSERT_TRUE(StartSim(30));
@@ -247,6 +326,83 @@ TEST_F(OverSerial, MonitorRecordsEverySecondFillsGapsAndFeedsTheLiveWindows) {
   EXPECT_EQ(core::FileRecArr[1].AnalogCount, 30);
   EXPECT_EQ(core::EventListRecArr[1].AlarmCount, 2);
 }
+
+// A disk full at a given file length: a write past it comes back short. Set
+// for this process only, and put back at the end of the scope.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tight = old_;
+    tight.rlim_cur = bytes;
+    set_ = ::setrlimit(RLIMIT_FSIZE, &tight) == 0;
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, handler_);
+  }
+  bool Set() const { return set_; }
+
+ private:
+  struct rlimit old_ {};
+  void (*handler_)(int) = nullptr;
+  bool set_ = false;
+};
+
+// A disk that fills during a session ends it with 11182, and the recording up
+// to the last whole sample opens: a record cut in the measurement file, or an
+// event cut in the event file (35 alarm changes in a sample outgrow the
+// measurement file), is taken back off both files.
+struct FullDiskCase {
+  const char* what;
+  std::size_t limit;
+  int samples;                  // polled after the time base
+  bool alarms;                  // 36 alarms switch on in the first sample and off in the second
+  std::size_t records, events;  // what opens afterwards
+};
+void PrintTo(const FullDiskCase& c, std::ostream* os) { *os << c.what; }
+
+class FullDiskOverSerial : public OverSerial, public ::testing::WithParamInterface<FullDiskCase> {};
+
+TEST_P(FullDiskOverSerial, LeavesARecordingThatOpens) {
+  const FullDiskCase& c = GetParam();
+  const std::int64_t t0 = 1700000000;
+  ASSERT_TRUE(StartSim(30));
+  auto alarms = [&](int on) {
+    for (int ch = 1; ch <= 9; ++ch)
+      for (int level = 1; level <= 4; ++level) Sim(QStringLiteral("alarm %1 %2 %3").arg(ch).arg(level).arg(on));
+  };
+  Sim(QStringLiteral("clock %1 0").arg(t0));
+  subComMonitorStart();
+  host().SetTimer2(false);
+  ASSERT_TRUE(ComSessionOpen) << (shown.empty() ? QString() : shown[0]).toStdString();
+  Timer2_Timer();
+  shown.clear();
+  {
+    FileSizeLimit full(c.limit);
+    ASSERT_TRUE(full.Set());
+    for (int n = 1; n <= c.samples && ComSessionOpen; ++n) {
+      if (c.alarms && n <= 2) alarms(n == 1 ? 1 : 0);
+      Sim(QStringLiteral("clock %1 0").arg(t0 + n));
+      Timer2_Timer();
+    }
+  }
+  EXPECT_FALSE(ComSessionOpen);
+  EXPECT_EQ(shown, std::vector<QString>{core::UiText(11182)});
+  EXPECT_EQ(S().size(), 2014 + 66 * c.records);
+  EXPECT_EQ(S("A100000.FDT").size(), 104 + 38 * c.events);
+  core::CurFileNo = 1;
+  ASSERT_EQ(core::FuncMeasFileOpen(AppFile("S100000.FDT")), 0);
+  ASSERT_TRUE(core::ReadOk) << core::ReadErrKind;
+  EXPECT_EQ(core::FileRecArr[1].RecCount, static_cast<std::int32_t>(c.records));
+  EXPECT_EQ(core::EventListRecArr[1].AlarmCount, static_cast<std::int32_t>(c.events));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, FullDiskOverSerial,
+                         ::testing::Values(FullDiskCase{"RecordCut", 2014 + 2 * 66 + 30, 3, false, 2, 0},
+                                           FullDiskCase{"EventCut", 2200, 2, true, 1, 35}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // The poll on its own 100 ms timer against a recorder whose clock runs.
 TEST_F(OverSerial, ThePollTimerRecordsConsecutiveSeconds) {
@@ -357,14 +513,17 @@ TEST_F(OverSerial, CardFilesComeOverByteForByteAndOpenInTheViewer) {
     saveAs = name;
     w->Command6_Click();
   };
+  // A completed read says nothing: the name dialog's question is the last
+  // message.
   readRow(0, "B3");
   EXPECT_EQ(zvtest::ReadFileBytes(AppFile("SB3.FDT")), binBytes);
   EXPECT_EQ(zvtest::ReadFileBytes(AppFile("AB3.FDT")), events);
   ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown.back(), core::UiText(18913));
+  EXPECT_EQ(shown.back(), core::UiText(18500));
+  shown.clear();
   readRow(1, "T4");
   EXPECT_EQ(zvtest::ReadFileBytes(AppFile("ST4.FDT")), textBytes);
-  EXPECT_EQ(shown.back(), core::UiText(18913));
+  EXPECT_EQ(shown, std::vector<QString>{core::UiText(18500)});
   subComSessionEnd();
 
   for (const char* name : {"SB3.FDT", "ST4.FDT"}) {

@@ -29,6 +29,17 @@ TEST_F(ShellTest, LogIsCreatedWithOneLine) {
   EXPECT_EQ(zvtest::ReadFileBytes(AppFile("LogMsg.txt")), "2010/11/22 13:45:07 hello\r\n");
 }
 
+// The date-time part: 19 characters at any hour, the date alone at midnight.
+TEST_F(ShellTest, LogTimeHasTwoDigitsForEveryPart) {
+  const std::pair<std::int64_t, const char*> cases[] = {
+      {platform::SecondsFromParts(2025, 3, 5, 9, 5, 0), "2025/03/05 09:05:00"},
+      {platform::SecondsFromParts(2025, 3, 5, 0, 0, 1), "2025/03/05 00:00:01"},
+      {platform::SecondsFromParts(2025, 12, 31, 23, 59, 59), "2025/12/31 23:59:59"},
+      {platform::SecondsFromParts(2025, 3, 5, 0, 0, 0), "2025/03/05"},
+  };
+  for (const auto& [t, text] : cases) EXPECT_EQ(shell::LogTimeText(t), text);
+}
+
 TEST_F(ShellTest, LogLineAtMidnightCarriesTheDateAlone) {
   platform::SetNowForTest(platform::SecondsFromParts(2010, 11, 22, 0, 0, 0));
   shell::subWriteLog("x");
