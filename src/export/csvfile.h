@@ -44,6 +44,8 @@ std::string CsvBase(const std::string& path);
 // without regard to case (the recorders' files come from a system that
 // ignores case).
 bool CsvNameTaken(const std::string& path);
+// The entries of path's folder whose names are path's name in any case.
+std::vector<std::string> SameNameAnyCase(const std::string& path);
 
 // The output of one export run. Every file is created new (an existing one
 // is never written into); Discard deletes every file this run created.
