@@ -478,8 +478,7 @@ bool WriteRecordRows(CsvOutput& csv, const RecordRows& rows, const RowFormatter&
   auto consume = [&](std::int64_t k, int slot) {
     const auto [a, b] = range(k);
     const Buffers& s = buf[static_cast<std::size_t>(slot)];
-    // Cancel stops before the block: the caller deletes what was written.
-    if (core::ProgressCancelRequested() || !csv.Write(s.out.get(), s.len)) return false;
+    if (!csv.Write(s.out.get(), s.len)) return false;
     progress.At(b);
     if (rows.split && b == partEnd && b < n) {
       ++part;

@@ -139,8 +139,7 @@ inline bool CsvCopyTextFields = true;
 inline int CsvThreadCap = 4;
 // Reads the records in blocks, formats the blocks (on a few threads when the
 // file is large) and writes them in order through csv, advancing the
-// progress bar and starting the parts. False at the first failure, and when
-// Cancel was asked for in the progress box (looked at before every block).
+// progress bar and starting the parts. False at the first failure.
 bool WriteRecordRows(CsvOutput& csv, const RecordRows& rows, const RowFormatter& format);
 
 // Runs produce(k) for k = 0 .. count-1 on `workers` threads (none: on the

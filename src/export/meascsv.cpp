@@ -289,8 +289,7 @@ bool PutEvents(CsvOutput& csv, const core::EventListRec& ev, const std::string& 
   std::int32_t a = 0, m = 0;
   std::int64_t pos = 104;
   unsigned char rec[38];
-  for (std::int64_t i = 0; a < ev.AlarmCount || m < ev.MessageCount; ++i) {
-    if (i % 1024 == 0 && core::ProgressCancelRequested()) return false;
+  while (a < ev.AlarmCount || m < ev.MessageCount) {
     if (pos + 38 > size || !in.ReadAt(pos, rec, sizeof rec)) return false;
     pos += 38;
     const std::int32_t t = static_cast<std::int32_t>(rec[0] | rec[1] << 8 | rec[2] << 16 | static_cast<std::uint32_t>(rec[3]) << 24);
@@ -329,7 +328,6 @@ bool CopyFile(CsvOutput& csv, const std::string& from) {
   std::vector<char> buf(1 << 20);
   std::int64_t pos = 0;
   for (;;) {
-    if (core::ProgressCancelRequested()) return false;
     const std::size_t n = in.ReadSomeAt(pos, buf.data(), buf.size());
     if (n == 0) break;
     csv.Buffer().append(buf.data(), n);
@@ -353,7 +351,7 @@ std::int16_t FuncMeasToCsv(const std::string& csvName, const std::string& eventC
   const core::FileRec& f = core::CurFile();
   const std::string sep = ListSepBytes();
   LastRun(1).clear();
-  core::ProgressShowCancellable(core::UiText(18210), core::UiText(18211));
+  core::ProgressShowLabelled(core::UiText(18210), core::UiText(18211));
   const std::int64_t lines = HeaderLines(f) + f.RecCount;
   const bool split = lines > kCsvPartLines;
   const std::string base = CsvBase(csvName);
@@ -377,7 +375,7 @@ std::int16_t FuncMeasToCsv(const std::string& csvName, const std::string& eventC
   core::ProgressHide();
   if (!ok) {
     csv.Discard();
-    return core::ProgressCancelled() ? 2 : 1;
+    return 1;
   }
   LastRun(1) = csv.Created();
   return 0;

@@ -145,7 +145,7 @@ std::int16_t FuncTotalToCsv(const std::string& csvName) {
   if (s.InUse != 1) return 1;
   const std::string sep = ListSepBytes();
   LastRun(2).clear();
-  core::ProgressShowCancellable(core::UiText(18210), core::UiText(18211));
+  core::ProgressShowLabelled(core::UiText(18210), core::UiText(18211));
   const bool split = HeaderLines(s) + s.RecCount > kCsvPartLines;
   const std::string base = CsvBase(csvName);
   CsvOutput csv;
@@ -163,7 +163,7 @@ std::int16_t FuncTotalToCsv(const std::string& csvName) {
   core::ProgressHide();
   if (!ok) {
     csv.Discard();
-    return core::ProgressCancelled() ? 2 : 1;
+    return 1;
   }
   LastRun(2) = csv.Created();
   return 0;
