@@ -33,9 +33,6 @@ bool AppendFormatValue(std::string& out, double value, std::int16_t channel, std
   return PadLeft(out, text, width);
 }
 
-// The file's own form of an exponent of a logarithmic channel (-6 is 250).
-int FileExponent(const core::ChannelRec& c, int e) { return c.ScaleKind == 1 && e < 0 ? e + 256 : e; }
-
 bool PutHeader(std::string& out, const core::FileRec& f, const std::string& sep) {
   out += f.HdrFileName + "\r\n" + f.HdrModel + "\r\n" + f.HdrSerial + f.HdrVersion + "\r\n";
   AppendNumber(out, f.AnalogCount, 2);
@@ -77,9 +74,10 @@ bool PutChannels(std::string& out, const core::FileRec& f, const std::string& se
       if (!AppendFormatValue(out, v, idx, 7)) return false;
       out += sep;
     }
-    AppendNumber(out, FileExponent(ch, ch.Exp1), 3);
+    // The exponents as loaded: a logarithmic channel's -6 is "-006".
+    AppendNumber(out, ch.Exp1, 3);
     out += sep;
-    AppendNumber(out, FileExponent(ch, ch.Exp2), 3);
+    AppendNumber(out, ch.Exp2, 3);
     out += sep;
     AppendNumber(out, ch.Decimals, 1);
     for (int k = 1; k <= 4; ++k) {

@@ -142,6 +142,52 @@ TEST_F(CsvTest, BinaryMeasurementFile) {
   EXPECT_EQ(progress.value, progress.max);
 }
 
+// The exponents are written as loaded: a logarithmic channel's stored 250
+// is -6, a linear channel's 250 stays 250.
+TEST_F(CsvTest, ChannelLinesCarryTheExponentsAsLoaded) {
+  for (Encoding enc : {Encoding::Binary, Encoding::Text}) {
+    SCOPED_TRACE(enc == Encoding::Binary ? "binary" : "text");
+    core::ResetState();
+    for (const std::string& f : CsvFiles()) std::filesystem::remove(Data(f));
+    MeasDesc d = SmallDesc();
+    d.dis.clear();
+    d.groups = {{"ALL", {1, 2}}};
+    for (auto& r : d.records) r.values.resize(3);
+    d.channels[0].exp1 = 250;
+    d.channels[0].exp2 = 9;
+    zvtest::ChannelDesc& log = d.channels[1];
+    log.scaleKind = 1;
+    log.scaleLow = -6;
+    log.scaleHigh = 3;
+    log.logParam1 = 10;
+    log.logParam2 = 1000;
+    log.exp1 = 250;
+    log.exp2 = 3;
+    Load(d, enc);
+    ASSERT_EQ(Export(), 0);
+    const std::vector<std::string> lines = Lines(zvtest::ReadFileBytes(Data("S0001.CSV")));
+    ASSERT_GE(lines.size(), 6u);
+    auto fields = [](const std::string& line) {
+      std::vector<std::string> out;
+      std::size_t at = 0;
+      for (std::size_t comma; (comma = line.find(',', at)) != std::string::npos; at = comma + 1)
+        out.push_back(line.substr(at, comma - at));
+      out.push_back(line.substr(at));
+      return out;
+    };
+    const std::vector<std::string> linear = fields(lines[4]), logarithmic = fields(lines[5]);
+    ASSERT_EQ(linear.size(), 26u);
+    ASSERT_EQ(logarithmic.size(), 26u);
+    EXPECT_EQ(linear[11], "250");
+    EXPECT_EQ(linear[12], "009");
+    EXPECT_EQ(logarithmic[8], "1");
+    EXPECT_EQ(logarithmic[5], "     -6");
+    EXPECT_EQ(logarithmic[11], "-006");
+    EXPECT_EQ(logarithmic[12], "003");
+    core::subOplDelete();
+  }
+}
+
 TEST_F(CsvTest, TextMeasurementFileKeepsItsTimesAndTakesTheListSeparator) {
   core::ListSep = u';';
   MeasDesc d = SmallDesc();
