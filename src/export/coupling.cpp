@@ -230,16 +230,9 @@ bool JoinBinary(const std::vector<int>& order, JoinOutput& out) {
       out.Put(buf.data(), static_cast<std::size_t>(keep) * rs);
     }
     if (next && t) {
-      // Filler records (values 0) written a block at a time.
-      const std::int64_t perBlock = std::max<std::int64_t>(1, (1 << 20) / c.RecSize);
-      std::string gap;
-      for (std::int64_t g = *t; g < next->FirstTime;) {
-        gap.assign(static_cast<std::size_t>(std::min(perBlock, (next->FirstTime - g + period - 1) / period)) * rs, '\0');
-        for (std::size_t at = 0; at < gap.size(); at += rs, g += period) {
-          const std::uint32_t v = static_cast<std::uint32_t>(g);
-          for (int b = 0; b < 4; ++b) gap[at + b] = static_cast<char>((v >> (8 * b)) & 0xFF);
-        }
-        out.Put(gap);
+      for (std::int64_t g = *t; g < next->FirstTime; g += period) {
+        subMakeGapRecord(c.RecKind, g, c.DiCount);
+        out.Put(GapRecord.data(), GapRecord.size());
       }
     }
     if (!out.Ok()) return false;
@@ -370,6 +363,12 @@ std::int32_t GetSamplingSeconds(std::int32_t code) {
 }
 
 std::string GetSpaces(int n) { return std::string(static_cast<std::size_t>(std::max(0, n)), ' '); }
+
+void subMakeGapRecord(const std::vector<std::int32_t>& recKinds, std::int64_t time, std::int32_t diCount) {
+  GapRecord.assign(static_cast<std::size_t>(GetFdtRecordSize(0, recKinds, diCount)), 0);
+  const auto v = static_cast<std::uint32_t>(time);
+  for (int b = 0; b < 4; ++b) GapRecord[static_cast<std::size_t>(b)] = static_cast<unsigned char>((v >> (8 * b)) & 0xFF);
+}
 
 std::string GetGapLineText(std::int32_t kind, const std::vector<std::int32_t>& recKinds,
                            const std::vector<std::int32_t>& decimals, const std::string& timeText) {

@@ -33,7 +33,7 @@ bool AppendFormatValue(std::string& out, double value, std::int16_t channel, std
   return PadLeft(out, text, width);
 }
 
-bool PutHeader(std::string& out, const core::FileRec& f, const std::string& sep) {
+bool FuncPutCsvHeader(std::string& out, const core::FileRec& f, const std::string& sep) {
   out += f.HdrFileName + "\r\n" + f.HdrModel + "\r\n" + f.HdrSerial + f.HdrVersion + "\r\n";
   AppendNumber(out, f.AnalogCount, 2);
   out += sep;
@@ -47,7 +47,7 @@ bool PutHeader(std::string& out, const core::FileRec& f, const std::string& sep)
   return true;
 }
 
-bool PutChannels(std::string& out, const core::FileRec& f, const std::string& sep) {
+bool FuncPutCsvChannels(std::string& out, const core::FileRec& f, const std::string& sep) {
   for (int c = 1; c <= f.AnalogCount; ++c) {
     const core::ChannelRec& ch = f.Channels[c];
     const auto idx = static_cast<std::int16_t>(c);
@@ -93,7 +93,7 @@ bool PutChannels(std::string& out, const core::FileRec& f, const std::string& se
   return true;
 }
 
-bool PutDi(std::string& out, const core::FileRec& f, const std::string& sep) {
+bool FuncPutCsvDI(std::string& out, const core::FileRec& f, const std::string& sep) {
   for (int d = 1; d <= f.DiCount; ++d) {
     const core::DiChannelRec& di = f.DiChannels[d];
     out += "DI";
@@ -134,7 +134,14 @@ std::vector<std::string>& LastRun(int kind) { return g_lastRun[kind == 1 ? 1 : 2
 
 namespace {
 
-std::string ColumnName(int recKind, int number, const std::string& sep) {
+// A group line for each display group 1..GroupCount.
+bool FuncPutCsvGroups(std::string& out, const core::FileRec& f, const std::string& sep) {
+  for (int g = 1; g <= f.GroupCount && g <= 8; ++g)
+    AppendGroupLine(out, g, f.Groups[g].GroupName, f.Groups[g].Members.data() + 1, sep);
+  return true;
+}
+
+std::string GetCsvColumnName(int recKind, int number, const std::string& sep) {
   std::string n = number > 128 ? "DI" : "CH";
   AppendNumber(n, number > 128 ? number - 128 : number, 2);
   switch (recKind) {
@@ -146,11 +153,12 @@ std::string ColumnName(int recKind, int number, const std::string& sep) {
 }
 
 // The column-header row and every data row, split into parts.
-bool PutData(CsvOutput& csv, const core::FileRec& f, const std::string& sep, const std::string& base, bool split) {
+bool FuncPutCsvData(CsvOutput& csv, const core::FileRec& f, const std::string& sep, const std::string& base,
+                    bool split) {
   std::string& out = csv.Buffer();
   out.append(19, ' ');
-  for (int c = 1; c <= f.AnalogCount; ++c) out += sep + ColumnName(f.Channels[c].RecKind, f.Channels[c].ChNo, sep);
-  for (int d = 1; d <= f.DiCount; ++d) out += sep + ColumnName(f.DiChannels[d].RecKind, f.DiChannels[d].DiNo, sep);
+  for (int c = 1; c <= f.AnalogCount; ++c) out += sep + GetCsvColumnName(f.Channels[c].RecKind, f.Channels[c].ChNo, sep);
+  for (int d = 1; d <= f.DiCount; ++d) out += sep + GetCsvColumnName(f.DiChannels[d].RecKind, f.DiChannels[d].DiNo, sep);
   out += "\r\n";
 
   const bool binary = f.RecFormat == core::kRecFormatBinary;
@@ -276,11 +284,14 @@ bool PutData(CsvOutput& csv, const core::FileRec& f, const std::string& sep, con
                          format);
 }
 
+// The event CSV's three header lines.
+void FuncPutAlarmCsvHeader(std::string& out, const core::EventListRec& ev) {
+  out += ev.AHdrText1 + "\r\n" + ev.AHdrText2 + "\r\n" + ev.AHdrText3 + ev.AHdrText4 + "\r\n";
+}
+
 // A binary event file as rows of 59 characters. Stops at the end of the file
 // (a file shorter than its counts is reported, never read past).
-bool PutEvents(CsvOutput& csv, const core::EventListRec& ev, const std::string& sep) {
-  std::string& out = csv.Buffer();
-  out += ev.AHdrText1 + "\r\n" + ev.AHdrText2 + "\r\n" + ev.AHdrText3 + ev.AHdrText4 + "\r\n";
+bool FuncPutAlarmCsvData(CsvOutput& csv, const core::EventListRec& ev, const std::string& sep) {
   platform::BinFile in(ev.AFilePath, platform::BinFile::Read);
   if (!in.IsOpen()) return false;
   const std::int64_t size = in.Size();
@@ -357,16 +368,21 @@ std::int16_t FuncMeasToCsv(const std::string& csvName, const std::string& eventC
   bool ok = csv.Create(split ? base + "_1.CSV" : csvName);
   if (ok) {
     std::string& out = csv.Buffer();
-    ok = PutHeader(out, f, sep) && PutChannels(out, f, sep) && PutDi(out, f, sep);
-    for (int g = 1; ok && g <= f.GroupCount && g <= 8; ++g)
-      AppendGroupLine(out, g, f.Groups[g].GroupName, f.Groups[g].Members.data() + 1, sep);
-    ok = ok && PutData(csv, f, sep, base, split);
+    ok = FuncPutCsvHeader(out, f, sep) && FuncPutCsvChannels(out, f, sep) && FuncPutCsvDI(out, f, sep) &&
+         FuncPutCsvGroups(out, f, sep) && FuncPutCsvData(csv, f, sep, base, split);
   }
   ok = csv.Close() && ok;
   if (ok && !eventCsvName.empty()) {
     ok = csv.Create(eventCsvName);
-    if (ok) ok = f.RecFormat == core::kRecFormatBinary ? PutEvents(csv, core::CurEvents(), sep)
-                                                        : CopyFile(csv, core::CurEvents().AFilePath);
+    const core::EventListRec& ev = core::CurEvents();
+    if (ok) {
+      if (f.RecFormat == core::kRecFormatBinary) {
+        FuncPutAlarmCsvHeader(csv.Buffer(), ev);
+        ok = FuncPutAlarmCsvData(csv, ev, sep);
+      } else {
+        ok = CopyFile(csv, ev.AFilePath);
+      }
+    }
     ok = csv.Close() && ok;
   }
   core::ProgressSetValue(core::ProgressMax());

@@ -397,6 +397,9 @@ TEST_F(JoinTest, SizesAndPeriods) {
   EXPECT_EQ(exports::GetSpaces(102), std::string(102, ' '));
   EXPECT_EQ(exports::GetFdtRecordSize(0, {0, 1, 1}, 1), 4 + 4 + 2 + 2);
   EXPECT_EQ(exports::GetFdtRecordSize(1, {0, 1, 1}, 1), 20 + 16 + 8 + 8 + 1);
+  // A pair channel, a single-value one and a digital input: time, 4 + 2 + 2 zero bytes.
+  exports::subMakeGapRecord({0, 1, 1}, 0x01020304, 1);
+  EXPECT_EQ(exports::GapRecord, (std::vector<unsigned char>{4, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(exports::GetFdtHeaderSize(2, 1, 0, 4), 108 + 112 + 24 + 104 + 2);
   // Four group blocks for fewer groups, eight for eight.
   for (int g : {1, 2, 3}) {
