@@ -8,7 +8,6 @@
 
 class QLabel;
 class QProgressBar;
-class QPushButton;
 
 namespace core {
 
@@ -20,8 +19,6 @@ class dlgRead : public QDialog, public ProgressSink {
 
   QLabel* Label1 = nullptr;
   QProgressBar* ProgressBar1 = nullptr;
-  // Shown only while work that can stop is running.
-  QPushButton* cmdCancel = nullptr;
 
   void Show(const QString& caption) override;
   void SetMax(int max) override;
@@ -29,14 +26,7 @@ class dlgRead : public QDialog, public ProgressSink {
   int Max() const override;
   int Value() const override;
   void Hide() override;
-  void ShowCancellable(const QString& caption, const QString& label) override;
-  bool PollCancel() override;
-
-  // Esc and the close button: Cancel while it is offered.
-  void reject() override;
-
- private:
-  bool cancellable_ = false, cancelled_ = false;
+  void ShowLabelled(const QString& caption, const QString& label) override;
 };
 
 }  // namespace core

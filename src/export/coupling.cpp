@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include <optional>
 
 #include "core/uitext.h"
+#include "export/csvfile.h"
 #include "platform/binfile.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
@@ -147,7 +147,9 @@ class JoinOutput {
       left -= static_cast<std::size_t>(n);
     }
   }
-  // The old final file is replaced in one step, never in part.
+  // The old final file is replaced in one step, never in part; an old one
+  // whose name differs only in case is the same file to the user and goes
+  // once the new one is in place.
   bool Commit() {
     Flush();
     if (fd_ < 0 || failed_) return false;
@@ -155,6 +157,9 @@ class JoinOutput {
     fd_ = -1;
     if (!ok || ::rename(tmp_.c_str(), final_.c_str()) != 0) return false;
     tmp_.clear();
+    auto nameOf = [](const std::string& p) { return p.substr(p.find_last_of('/') + 1); };
+    for (const std::string& old : SameNameAnyCase(final_))
+      if (nameOf(old) != nameOf(final_)) ::unlink(old.c_str());
     return true;
   }
 
@@ -225,16 +230,9 @@ bool JoinBinary(const std::vector<int>& order, JoinOutput& out) {
       out.Put(buf.data(), static_cast<std::size_t>(keep) * rs);
     }
     if (next && t) {
-      // Filler records (values 0) written a block at a time.
-      const std::int64_t perBlock = std::max<std::int64_t>(1, (1 << 20) / c.RecSize);
-      std::string gap;
-      for (std::int64_t g = *t; g < next->FirstTime;) {
-        gap.assign(static_cast<std::size_t>(std::min(perBlock, (next->FirstTime - g + period - 1) / period)) * rs, '\0');
-        for (std::size_t at = 0; at < gap.size(); at += rs, g += period) {
-          const std::uint32_t v = static_cast<std::uint32_t>(g);
-          for (int b = 0; b < 4; ++b) gap[at + b] = static_cast<char>((v >> (8 * b)) & 0xFF);
-        }
-        out.Put(gap);
+      for (std::int64_t g = *t; g < next->FirstTime; g += period) {
+        subMakeGapRecord(c.RecKind, g, c.DiCount);
+        out.Put(GapRecord.data(), GapRecord.size());
       }
     }
     if (!out.Ok()) return false;
@@ -299,7 +297,9 @@ bool JoinEvents(const std::vector<int>& order, JoinOutput& out) {
       headerDone = true;
     }
     const CouplingRec* next = o + 1 < order.size() ? &CouplingList[order[o + 1]] : nullptr;
-    const bool cutAtNext = next && next->HasEvent && next->EventLength >= 103;
+    // Only a first event that the next event file really holds cuts: one
+    // without records (a recording without alarms) has no first time.
+    const bool cutAtNext = next && next->HasEvent && next->EventLength >= 103 && next->EventCount >= 1;
     const bool bin = c.EventKind == 0;
     const std::size_t size = bin ? 38 : 59;
     const std::int64_t base = bin ? 104 : 102;
@@ -335,8 +335,11 @@ bool JoinEvents(const std::vector<int>& order, JoinOutput& out) {
 }  // namespace
 
 std::int64_t GetFdtHeaderSize(std::int32_t a, std::int32_t d, std::int32_t kind, std::int32_t g) {
-  if (kind != 0) return 136 + 135LL * a + 44LL * d + 51LL * g;
-  return 108 + 56LL * a + 24LL * d + 26LL * g + 2;
+  // A file holds 4 group blocks, or 8 when it has 8 groups, whatever fewer
+  // groups it uses.
+  const std::int64_t blocks = g == 8 ? 8 : 4;
+  if (kind != 0) return 136 + 135LL * a + 44LL * d + 51LL * blocks;
+  return 108 + 56LL * a + 24LL * d + 26LL * blocks + 2;
 }
 
 std::int64_t GetFdtRecordSize(std::int32_t kind, const std::vector<std::int32_t>& recKinds, std::int32_t diCount) {
@@ -360,6 +363,12 @@ std::int32_t GetSamplingSeconds(std::int32_t code) {
 }
 
 std::string GetSpaces(int n) { return std::string(static_cast<std::size_t>(std::max(0, n)), ' '); }
+
+void subMakeGapRecord(const std::vector<std::int32_t>& recKinds, std::int64_t time, std::int32_t diCount) {
+  GapRecord.assign(static_cast<std::size_t>(GetFdtRecordSize(0, recKinds, diCount)), 0);
+  const auto v = static_cast<std::uint32_t>(time);
+  for (int b = 0; b < 4; ++b) GapRecord[static_cast<std::size_t>(b)] = static_cast<unsigned char>((v >> (8 * b)) & 0xFF);
+}
 
 std::string GetGapLineText(std::int32_t kind, const std::vector<std::int32_t>& recKinds,
                            const std::vector<std::int32_t>& decimals, const std::string& timeText) {
@@ -431,7 +440,10 @@ bool subGetCouplingFileInfo(const std::vector<std::string>& paths, const std::ve
       const auto a = num(103), sc = num(106);
       const std::string_view di = s.substr(111, 2);
       const auto d = di == "  " ? std::optional<std::int16_t>(0) : num(112);
-      const auto g = platform::IsNumericText(s.substr(114, 2)) ? num(115) : std::optional<std::int16_t>(4);
+      // The whole count field, as the loader reads it: a count written to
+      // the right of the field is still the count.
+      const std::string_view groups = s.substr(114, 10);
+      const auto g = platform::IsNumericText(groups) ? platform::TextToInt16(groups) : std::optional<std::int16_t>(4);
       if (!a || !sc || !d || !g || *a < 0 || *d < 0) return fail(c.FilePath);
       c.AnalogCount = *a;
       c.SampleCode = *sc;
@@ -511,7 +523,7 @@ QString FuncCheckCouplingFiles() {
   const CouplingRec& a = CouplingList[0];
   for (const char* prefix : {"SC", "AC"}) {
     const std::string out = CouplingOutputPath(a, prefix);
-    if (QFileInfo::exists(QString::fromStdString(out))) {
+    if (CsvNameTaken(out)) {
       const QString q = core::ReplacePlaceholder(core::UiText(19807), QStringLiteral("@FileName@"),
                                                  QString::fromStdString(out.substr(FolderOf(a).size())));
       if (platform::MsgBox(q, platform::vbYesNo | platform::vbQuestion) != platform::vbYes) return core::UiText(19806);

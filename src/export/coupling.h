@@ -36,6 +36,8 @@ struct CouplingRec {
 
 inline std::vector<CouplingRec> CouplingList;
 inline bool CouplingEventFlag = false;
+// One binary filler record, made anew by subMakeGapRecord for each filler.
+inline std::vector<unsigned char> GapRecord;
 
 // Fills CouplingList from the chosen files. False when a file is gone or
 // cannot be read; `problem` then names it (the join must not go on).
@@ -52,6 +54,9 @@ std::int64_t GetFdtHeaderSize(std::int32_t analog, std::int32_t di, std::int32_t
 std::int64_t GetFdtRecordSize(std::int32_t kind, const std::vector<std::int32_t>& recKinds, std::int32_t diCount);
 std::int32_t GetSamplingSeconds(std::int32_t code);
 std::string GetSpaces(int n);
+// The binary filler record of a time into GapRecord: the time (4 bytes,
+// least significant first), then zero values of the record's size.
+void subMakeGapRecord(const std::vector<std::int32_t>& recKinds, std::int64_t time, std::int32_t diCount);
 // The text filler line (without its line end); "" for a binary file.
 std::string GetGapLineText(std::int32_t kind, const std::vector<std::int32_t>& recKinds,
                            const std::vector<std::int32_t>& decimals, const std::string& timeText);

@@ -8,8 +8,7 @@
 
 namespace exports {
 
-// 0 when everything was written, 1 when the export failed, 2 when the user
-// cancelled it in the progress box (in both cases nothing is left).
+// 0 when everything was written, 1 when the export failed (nothing left).
 // eventCsvName is empty when the slot has no event file.
 std::int16_t FuncMeasToCsv(const std::string& csvName, const std::string& eventCsvName);
 std::int16_t FuncTotalToCsv(const std::string& csvName);

@@ -84,14 +84,20 @@ std::vector<std::string> CsvNames(const std::string& base, std::int64_t lines) {
   return names;
 }
 
+std::vector<std::string> SameNameAnyCase(const std::string& path) {
+  const QFileInfo info(QString::fromStdString(path));
+  const QDir dir = info.absoluteDir();
+  const QString name = info.fileName();
+  std::vector<std::string> found;
+  for (const QString& entry : dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
+    if (entry.compare(name, Qt::CaseInsensitive) == 0) found.push_back(dir.filePath(entry).toStdString());
+  return found;
+}
+
 bool CsvNameTaken(const std::string& path) {
   const QFileInfo info(QString::fromStdString(path));
   if (info.exists() || info.isSymLink()) return true;
-  const QDir dir = info.absoluteDir();
-  const QString name = info.fileName();
-  for (const QString& entry : dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot))
-    if (entry.compare(name, Qt::CaseInsensitive) == 0) return true;
-  return false;
+  return !SameNameAnyCase(path).empty();
 }
 
 CsvOutput::~CsvOutput() {
@@ -472,8 +478,7 @@ bool WriteRecordRows(CsvOutput& csv, const RecordRows& rows, const RowFormatter&
   auto consume = [&](std::int64_t k, int slot) {
     const auto [a, b] = range(k);
     const Buffers& s = buf[static_cast<std::size_t>(slot)];
-    // Cancel stops before the block: the caller deletes what was written.
-    if (core::ProgressCancelRequested() || !csv.Write(s.out.get(), s.len)) return false;
+    if (!csv.Write(s.out.get(), s.len)) return false;
     progress.At(b);
     if (rows.split && b == partEnd && b < n) {
       ++part;

@@ -44,6 +44,8 @@ std::string CsvBase(const std::string& path);
 // without regard to case (the recorders' files come from a system that
 // ignores case).
 bool CsvNameTaken(const std::string& path);
+// The entries of path's folder whose names are path's name in any case.
+std::vector<std::string> SameNameAnyCase(const std::string& path);
 
 // The output of one export run. Every file is created new (an existing one
 // is never written into); Discard deletes every file this run created.
@@ -137,8 +139,7 @@ inline bool CsvCopyTextFields = true;
 inline int CsvThreadCap = 4;
 // Reads the records in blocks, formats the blocks (on a few threads when the
 // file is large) and writes them in order through csv, advancing the
-// progress bar and starting the parts. False at the first failure, and when
-// Cancel was asked for in the progress box (looked at before every block).
+// progress bar and starting the parts. False at the first failure.
 bool WriteRecordRows(CsvOutput& csv, const RecordRows& rows, const RowFormatter& format);
 
 // Runs produce(k) for k = 0 .. count-1 on `workers` threads (none: on the

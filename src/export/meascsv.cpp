@@ -33,10 +33,7 @@ bool AppendFormatValue(std::string& out, double value, std::int16_t channel, std
   return PadLeft(out, text, width);
 }
 
-// The file's own form of an exponent of a logarithmic channel (-6 is 250).
-int FileExponent(const core::ChannelRec& c, int e) { return c.ScaleKind == 1 && e < 0 ? e + 256 : e; }
-
-bool PutHeader(std::string& out, const core::FileRec& f, const std::string& sep) {
+bool FuncPutCsvHeader(std::string& out, const core::FileRec& f, const std::string& sep) {
   out += f.HdrFileName + "\r\n" + f.HdrModel + "\r\n" + f.HdrSerial + f.HdrVersion + "\r\n";
   AppendNumber(out, f.AnalogCount, 2);
   out += sep;
@@ -50,7 +47,7 @@ bool PutHeader(std::string& out, const core::FileRec& f, const std::string& sep)
   return true;
 }
 
-bool PutChannels(std::string& out, const core::FileRec& f, const std::string& sep) {
+bool FuncPutCsvChannels(std::string& out, const core::FileRec& f, const std::string& sep) {
   for (int c = 1; c <= f.AnalogCount; ++c) {
     const core::ChannelRec& ch = f.Channels[c];
     const auto idx = static_cast<std::int16_t>(c);
@@ -77,9 +74,10 @@ bool PutChannels(std::string& out, const core::FileRec& f, const std::string& se
       if (!AppendFormatValue(out, v, idx, 7)) return false;
       out += sep;
     }
-    AppendNumber(out, FileExponent(ch, ch.Exp1), 3);
+    // The exponents as loaded: a logarithmic channel's -6 is "-006".
+    AppendNumber(out, ch.Exp1, 3);
     out += sep;
-    AppendNumber(out, FileExponent(ch, ch.Exp2), 3);
+    AppendNumber(out, ch.Exp2, 3);
     out += sep;
     AppendNumber(out, ch.Decimals, 1);
     for (int k = 1; k <= 4; ++k) {
@@ -95,7 +93,7 @@ bool PutChannels(std::string& out, const core::FileRec& f, const std::string& se
   return true;
 }
 
-bool PutDi(std::string& out, const core::FileRec& f, const std::string& sep) {
+bool FuncPutCsvDI(std::string& out, const core::FileRec& f, const std::string& sep) {
   for (int d = 1; d <= f.DiCount; ++d) {
     const core::DiChannelRec& di = f.DiChannels[d];
     out += "DI";
@@ -136,7 +134,14 @@ std::vector<std::string>& LastRun(int kind) { return g_lastRun[kind == 1 ? 1 : 2
 
 namespace {
 
-std::string ColumnName(int recKind, int number, const std::string& sep) {
+// A group line for each display group 1..GroupCount.
+bool FuncPutCsvGroups(std::string& out, const core::FileRec& f, const std::string& sep) {
+  for (int g = 1; g <= f.GroupCount && g <= 8; ++g)
+    AppendGroupLine(out, g, f.Groups[g].GroupName, f.Groups[g].Members.data() + 1, sep);
+  return true;
+}
+
+std::string GetCsvColumnName(int recKind, int number, const std::string& sep) {
   std::string n = number > 128 ? "DI" : "CH";
   AppendNumber(n, number > 128 ? number - 128 : number, 2);
   switch (recKind) {
@@ -148,11 +153,12 @@ std::string ColumnName(int recKind, int number, const std::string& sep) {
 }
 
 // The column-header row and every data row, split into parts.
-bool PutData(CsvOutput& csv, const core::FileRec& f, const std::string& sep, const std::string& base, bool split) {
+bool FuncPutCsvData(CsvOutput& csv, const core::FileRec& f, const std::string& sep, const std::string& base,
+                    bool split) {
   std::string& out = csv.Buffer();
   out.append(19, ' ');
-  for (int c = 1; c <= f.AnalogCount; ++c) out += sep + ColumnName(f.Channels[c].RecKind, f.Channels[c].ChNo, sep);
-  for (int d = 1; d <= f.DiCount; ++d) out += sep + ColumnName(f.DiChannels[d].RecKind, f.DiChannels[d].DiNo, sep);
+  for (int c = 1; c <= f.AnalogCount; ++c) out += sep + GetCsvColumnName(f.Channels[c].RecKind, f.Channels[c].ChNo, sep);
+  for (int d = 1; d <= f.DiCount; ++d) out += sep + GetCsvColumnName(f.DiChannels[d].RecKind, f.DiChannels[d].DiNo, sep);
   out += "\r\n";
 
   const bool binary = f.RecFormat == core::kRecFormatBinary;
@@ -278,19 +284,21 @@ bool PutData(CsvOutput& csv, const core::FileRec& f, const std::string& sep, con
                          format);
 }
 
+// The event CSV's three header lines.
+void FuncPutAlarmCsvHeader(std::string& out, const core::EventListRec& ev) {
+  out += ev.AHdrText1 + "\r\n" + ev.AHdrText2 + "\r\n" + ev.AHdrText3 + ev.AHdrText4 + "\r\n";
+}
+
 // A binary event file as rows of 59 characters. Stops at the end of the file
 // (a file shorter than its counts is reported, never read past).
-bool PutEvents(CsvOutput& csv, const core::EventListRec& ev, const std::string& sep) {
-  std::string& out = csv.Buffer();
-  out += ev.AHdrText1 + "\r\n" + ev.AHdrText2 + "\r\n" + ev.AHdrText3 + ev.AHdrText4 + "\r\n";
+bool FuncPutAlarmCsvData(CsvOutput& csv, const core::EventListRec& ev, const std::string& sep) {
   platform::BinFile in(ev.AFilePath, platform::BinFile::Read);
   if (!in.IsOpen()) return false;
   const std::int64_t size = in.Size();
   std::int32_t a = 0, m = 0;
   std::int64_t pos = 104;
   unsigned char rec[38];
-  for (std::int64_t i = 0; a < ev.AlarmCount || m < ev.MessageCount; ++i) {
-    if (i % 1024 == 0 && core::ProgressCancelRequested()) return false;
+  while (a < ev.AlarmCount || m < ev.MessageCount) {
     if (pos + 38 > size || !in.ReadAt(pos, rec, sizeof rec)) return false;
     pos += 38;
     const std::int32_t t = static_cast<std::int32_t>(rec[0] | rec[1] << 8 | rec[2] << 16 | static_cast<std::uint32_t>(rec[3]) << 24);
@@ -329,7 +337,6 @@ bool CopyFile(CsvOutput& csv, const std::string& from) {
   std::vector<char> buf(1 << 20);
   std::int64_t pos = 0;
   for (;;) {
-    if (core::ProgressCancelRequested()) return false;
     const std::size_t n = in.ReadSomeAt(pos, buf.data(), buf.size());
     if (n == 0) break;
     csv.Buffer().append(buf.data(), n);
@@ -353,7 +360,7 @@ std::int16_t FuncMeasToCsv(const std::string& csvName, const std::string& eventC
   const core::FileRec& f = core::CurFile();
   const std::string sep = ListSepBytes();
   LastRun(1).clear();
-  core::ProgressShowCancellable(core::UiText(18210), core::UiText(18211));
+  core::ProgressShowLabelled(core::UiText(18210), core::UiText(18211));
   const std::int64_t lines = HeaderLines(f) + f.RecCount;
   const bool split = lines > kCsvPartLines;
   const std::string base = CsvBase(csvName);
@@ -361,23 +368,28 @@ std::int16_t FuncMeasToCsv(const std::string& csvName, const std::string& eventC
   bool ok = csv.Create(split ? base + "_1.CSV" : csvName);
   if (ok) {
     std::string& out = csv.Buffer();
-    ok = PutHeader(out, f, sep) && PutChannels(out, f, sep) && PutDi(out, f, sep);
-    for (int g = 1; ok && g <= f.GroupCount && g <= 8; ++g)
-      AppendGroupLine(out, g, f.Groups[g].GroupName, f.Groups[g].Members.data() + 1, sep);
-    ok = ok && PutData(csv, f, sep, base, split);
+    ok = FuncPutCsvHeader(out, f, sep) && FuncPutCsvChannels(out, f, sep) && FuncPutCsvDI(out, f, sep) &&
+         FuncPutCsvGroups(out, f, sep) && FuncPutCsvData(csv, f, sep, base, split);
   }
   ok = csv.Close() && ok;
   if (ok && !eventCsvName.empty()) {
     ok = csv.Create(eventCsvName);
-    if (ok) ok = f.RecFormat == core::kRecFormatBinary ? PutEvents(csv, core::CurEvents(), sep)
-                                                        : CopyFile(csv, core::CurEvents().AFilePath);
+    const core::EventListRec& ev = core::CurEvents();
+    if (ok) {
+      if (f.RecFormat == core::kRecFormatBinary) {
+        FuncPutAlarmCsvHeader(csv.Buffer(), ev);
+        ok = FuncPutAlarmCsvData(csv, ev, sep);
+      } else {
+        ok = CopyFile(csv, ev.AFilePath);
+      }
+    }
     ok = csv.Close() && ok;
   }
   core::ProgressSetValue(core::ProgressMax());
   core::ProgressHide();
   if (!ok) {
     csv.Discard();
-    return core::ProgressCancelled() ? 2 : 1;
+    return 1;
   }
   LastRun(1) = csv.Created();
   return 0;

@@ -23,7 +23,7 @@ namespace {
 // group count, so that no part grows past 65536 lines.
 std::int64_t HeaderLines(const core::TotalSlotRec& s) { return 5 + s.ChCount + s.GroupCount; }
 
-void PutHeader(std::string& out, const core::TotalSlotRec& s, const std::string& sep) {
+void FuncPutTotalCsvHeader(std::string& out, const core::TotalSlotRec& s, const std::string& sep) {
   out += s.HdrFileName + "\r\n" + s.HdrModel + "\r\n" + s.HdrSerial + s.HdrVersion + "\r\n";
   AppendNumber(out, s.ChCount, 2);
   out += sep + "00" + sep + "00" + sep + "00" + sep;
@@ -32,7 +32,7 @@ void PutHeader(std::string& out, const core::TotalSlotRec& s, const std::string&
   out += "\r\n";
 }
 
-bool PutChannels(std::string& out, const core::TotalSlotRec& s, const std::string& sep) {
+bool FuncPutTotalCsvChannels(std::string& out, const core::TotalSlotRec& s, const std::string& sep) {
   for (int k = 1; k <= s.ChCount; ++k) {
     const core::TotalChannelRec& c = s.Channels[k];
     out += "CH";
@@ -50,8 +50,14 @@ bool PutChannels(std::string& out, const core::TotalSlotRec& s, const std::strin
   return true;
 }
 
-bool PutData(CsvOutput& csv, const core::TotalSlotRec& s, const std::string& sep, const std::string& base,
-             bool split) {
+// A group line for each group 1..GroupCount.
+void FuncPutTotalCsvGroups(std::string& out, const core::TotalSlotRec& s, const std::string& sep) {
+  for (int g = 1; g <= s.GroupCount && g <= 8; ++g)
+    AppendGroupLine(out, g, s.Groups[g].Name, s.Groups[g].Members.data() + 1, sep);
+}
+
+bool FuncPutTotalCsvData(CsvOutput& csv, const core::TotalSlotRec& s, const std::string& sep, const std::string& base,
+                         bool split) {
   std::string& head = csv.Buffer();
   head.append(19, ' ');
   head += sep;
@@ -145,25 +151,24 @@ std::int16_t FuncTotalToCsv(const std::string& csvName) {
   if (s.InUse != 1) return 1;
   const std::string sep = ListSepBytes();
   LastRun(2).clear();
-  core::ProgressShowCancellable(core::UiText(18210), core::UiText(18211));
+  core::ProgressShowLabelled(core::UiText(18210), core::UiText(18211));
   const bool split = HeaderLines(s) + s.RecCount > kCsvPartLines;
   const std::string base = CsvBase(csvName);
   CsvOutput csv;
   bool ok = csv.Create(split ? base + "_1.CSV" : csvName);
   if (ok) {
     std::string& out = csv.Buffer();
-    PutHeader(out, s, sep);
-    ok = PutChannels(out, s, sep);
-    for (int g = 1; ok && g <= s.GroupCount && g <= 8; ++g)
-      AppendGroupLine(out, g, s.Groups[g].Name, s.Groups[g].Members.data() + 1, sep);
-    ok = ok && PutData(csv, s, sep, base, split);
+    FuncPutTotalCsvHeader(out, s, sep);
+    ok = FuncPutTotalCsvChannels(out, s, sep);
+    if (ok) FuncPutTotalCsvGroups(out, s, sep);
+    ok = ok && FuncPutTotalCsvData(csv, s, sep, base, split);
   }
   ok = csv.Close() && ok;
   core::ProgressSetValue(core::ProgressMax());
   core::ProgressHide();
   if (!ok) {
     csv.Discard();
-    return core::ProgressCancelled() ? 2 : 1;
+    return 1;
   }
   LastRun(2) = csv.Created();
   return 0;

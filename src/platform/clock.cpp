@@ -83,6 +83,8 @@ std::optional<std::int64_t> ParseDateTime(const std::string& text) {
     if (n < 3) {
       if (c != '/' && c != '-') return std::nullopt;
       ++i;
+      // The recorders write a month or day below 10 with a blank for its zero.
+      skipBlanks();
     } else if (n == 3) {
       if (c != ' ') return std::nullopt;
       skipBlanks();

@@ -172,9 +172,6 @@ void frmMain::mnuFileChange_Click() {
   if (result == 1) {
     MsgBox(core::UiText(11131), vbOKOnly);
     targets::KillCsv(kind);
-  } else if (result == 2) {
-    MsgBox(core::UiText(11135), vbOKOnly);  // cancelled: nothing was left
-    targets::KillCsv(kind);
   } else {
     MsgBox(core::UiText(11132), vbOKOnly);
   }

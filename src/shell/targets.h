@@ -88,8 +88,8 @@ void ReadTotalFileText();
 // CSV export (kind 1 the current measurement slot, 2 the current totalizer slot).
 std::int16_t CsvExists(std::int16_t kind);
 void KillCsv(std::int16_t kind);
-std::int16_t MeasToCsv(const QString& csvName, const QString& eventCsvName);  // 1 failed, 2 cancelled
-std::int16_t TotalToCsv(const QString& csvName);                              // 1 failed, 2 cancelled
+std::int16_t MeasToCsv(const QString& csvName, const QString& eventCsvName);  // 1 failed
+std::int16_t TotalToCsv(const QString& csvName);                              // 1 failed
 
 // Printing and the other windows.
 void GetPrinterSetting();

@@ -12,6 +12,7 @@
 #include "core/state.h"
 #include "core/workfiles.h"
 #include "platform/binfile.h"
+#include "platform/clock.h"
 #include "recfixture.h"
 
 namespace {
@@ -219,6 +220,53 @@ TEST_F(MeasLoadTest, GeometryWorkedValues) {
 
 // A file of digital inputs only: no channel table at all, an input with two
 // states per record and one with one state.
+// Recorders write a month, day or hour below 10 in a text record or event
+// line with a blank for its leading zero ("2003/ 5/ 7  9:05:00"): such a
+// file loads with the times it holds, its events too.
+TEST_F(MeasLoadTest, TextTimesWithBlanksForLeadingZerosLoad) {
+  auto blanked = [](std::string& bytes, std::size_t at) {
+    for (std::size_t i : {5u, 8u, 11u})
+      if (bytes[at + i] == '0') bytes[at + i] = ' ';
+  };
+  const std::int64_t starts[] = {
+      platform::SecondsFromParts(2003, 5, 7, 9, 5, 0),
+      platform::SecondsFromParts(2023, 12, 1, 0, 0, 0),
+      platform::SecondsFromParts(2003, 1, 31, 23, 59, 45),  // the last record on 2003/ 2/ 1
+  };
+  for (Encoding enc : {Encoding::Text, Encoding::TextDi}) {
+    for (std::int64_t start : starts) {
+      SCOPED_TRACE(zvtest::TimeText(start) + (enc == Encoding::Text ? " text" : " text with inputs"));
+      core::ResetState();
+      messages.clear();
+      MeasDesc s = zvtest::MixedDesc(30, start);
+      if (enc == Encoding::Text) s.groups[0].members = {1, 2, 3, 4};
+      std::string bytes = zvtest::MeasFileBytes(s, enc);
+      const std::size_t data = static_cast<std::size_t>(zvtest::DataStartBytes(s, enc));
+      const std::size_t size = static_cast<std::size_t>(zvtest::RecordBytes(s, enc));
+      for (std::size_t at = data; at < bytes.size(); at += size) blanked(bytes, at);
+      std::string events =
+          zvtest::EventFileBytes({{start + 3, 'A', 1, 2, 1, 1}, {start + 29, 'M', 0, 0, 0, 0, "END"}}, false);
+      for (std::size_t at = 102; at < events.size(); at += 59) blanked(events, at);
+      ASSERT_TRUE(zvtest::WriteFileBytes(Data("A0001.FDT"), events));
+      const std::string path = WriteBytes(bytes);
+
+      ASSERT_EQ(FuncMeasFileOpen(path), 0);
+      EXPECT_TRUE(messages.empty()) << messages[0].toStdString();
+      const FileRec& f = FileRecArr[1];
+      ASSERT_TRUE(f.InUse);
+      EXPECT_EQ(f.RecCount, 30);
+      EXPECT_EQ(f.FirstTime, start);
+      EXPECT_EQ(f.LastTime, start + 29);
+      const EventListRec& ev = EventListRecArr[1];
+      ASSERT_EQ(ev.AlarmCount, 1);
+      ASSERT_EQ(ev.MessageCount, 1);
+      EXPECT_EQ(ev.Alarms[1].EvTime, start + 3);
+      EXPECT_EQ(ev.Messages[1].EvTime, start + 29);
+      subOplDelete();
+    }
+  }
+}
+
 TEST_F(MeasLoadTest, AFileOfDigitalInputsOnlyLoadsAndReadsBack) {
   for (Encoding enc : {Encoding::Binary, Encoding::TextDi}) {
     SCOPED_TRACE(static_cast<int>(enc));

@@ -34,8 +34,6 @@ constexpr int kIdRanges[][2] = {
     {19100, 19101},
     // The recorder link's refusals of a map, of recorder values and of times.
     {18910, 18917},
-    // The CSV export cancelled in its progress box.
-    {11135, 11135},
 };
 
 std::set<int> ExpectedIds() {
@@ -51,7 +49,7 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 TEST(UiText, HoldsExactlyTheIdsLookedUp) {
   const std::set<int> expected = ExpectedIds();
-  ASSERT_EQ(expected.size(), 807u);
+  ASSERT_EQ(expected.size(), 806u);
   for (int id = 0; id < 100000; ++id)
     EXPECT_EQ(HasUiText(id), expected.count(id) == 1) << id;
   // Every id but the empty one has a text.

@@ -162,6 +162,119 @@ TEST_F(JoinTest, EventsAreCutAtTheNextFilesFirstEvent) {
   EXPECT_EQ(ev, a1.substr(0, 104 + 38) + a2.substr(104));
 }
 
+// An event file without events (a recording without alarms) has no first
+// event: the earlier file keeps all of its events.
+TEST_F(JoinTest, AnEventFileWithoutEventsCutsNothing) {
+  struct Case {
+    const char* what;
+    Encoding enc;
+    std::string second;  // the next file's event file
+  };
+  const std::string binHead = zvtest::EventFileBytes({}, true), textHead = zvtest::EventFileBytes({}, false);
+  ASSERT_EQ(binHead.size(), 104u);
+  ASSERT_EQ(textHead.size(), 102u);
+  const std::vector<Case> cases = {
+      {"binary header only", Encoding::Binary, binHead},
+      {"binary header and part of a record", Encoding::Binary, binHead + std::string(20, '\0')},
+      {"text header only", Encoding::TextDi, textHead},
+      {"text header and a line end", Encoding::TextDi, textHead + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    core::ResetState();
+    names.clear();
+    paths.clear();
+    for (const std::string& f : FolderFiles()) std::filesystem::remove(Data(f));
+    enc = c.enc;
+    const MeasDesc a = Desc("S0001.FDT", {0, 10, 20});
+    Put(a, {{kT0 + 5, 'A', 1, 1, 1, 1, ""}, {kT0 + 15, 'M', 0, 0, 0, 0, "LATE"}, {kT0 + 40, 'A', 1, 1, 1, 0, ""}});
+    Put(Desc("S0002.FDT", {30, 40}));
+    ASSERT_TRUE(zvtest::WriteFileBytes(Data("A0002.FDT"), c.second));
+    ASSERT_TRUE(Join());
+    EXPECT_EQ(zvtest::ReadFileBytes(Data("AC001.FDT")), zvtest::ReadFileBytes(Data("A0001.FDT")));
+    // The joined pair opens with all three events.
+    ASSERT_EQ(core::FuncMeasFileOpen(Data("SC001.FDT")), 0);
+    ASSERT_TRUE(core::FileRecArr[1].InUse);
+    EXPECT_EQ(core::EventListRecArr[1].AlarmCount, 2);
+    EXPECT_EQ(core::EventListRecArr[1].MessageCount, 1);
+    core::subOplDelete();
+  }
+}
+
+// Files of 1, 2, 3, 4 and 8 groups, binary and text: the header holds 4
+// group blocks (8 with 8 groups), and the joined file opens with every
+// record of its inputs and the events of both.
+TEST_F(JoinTest, FilesOfEveryGroupCountJoinAndOpen) {
+  for (Encoding e : {Encoding::Binary, Encoding::TextDi}) {
+    for (int groups : {1, 2, 3, 4, 8}) {
+      SCOPED_TRACE(std::to_string(groups) + (e == Encoding::Binary ? " groups, binary" : " groups, text"));
+      core::ResetState();
+      names.clear();
+      paths.clear();
+      for (const std::string& f : FolderFiles()) std::filesystem::remove(Data(f));
+      enc = e;
+      std::vector<MeasDesc> files = {Desc("S0001.FDT", {0, 10, 20, 30}, 1), Desc("S0002.FDT", {60, 70, 80}, 1)};
+      for (MeasDesc& d : files) {
+        d.groupCount = groups;
+        // The count as the text header writes a number: to the right of its field.
+        d.groupCountText = std::string(9, ' ') + std::to_string(groups);
+        d.groups.clear();
+        for (int g = 1; g <= groups; ++g) d.groups.push_back({"GROUP" + std::to_string(g), {g % 2 + 1, 129}});
+      }
+      Put(files[0], {{kT0 + 5, 'A', 1, 1, 1, 1, ""}});
+      Put(files[1], {{kT0 + 65, 'M', 0, 0, 0, 0, "SECOND"}});
+      ASSERT_TRUE(Join());
+      EXPECT_EQ(CouplingList[0].GroupCount, groups);
+      const std::size_t fields = static_cast<std::size_t>(zvtest::ValueFieldCount(files[0], enc));
+      std::vector<zvtest::RecordDesc> want = files[0].records;
+      want.push_back(Gap(40, fields));
+      want.push_back(Gap(50, fields));
+      for (const auto& r : files[1].records) want.push_back(r);
+      EXPECT_TRUE(zvtest::ReadFileBytes(Data("SC001.FDT")) ==
+                  zvtest::MeasHeaderBytes(files[0], enc) + Records(files[0], want));
+
+      ASSERT_EQ(core::FuncMeasFileOpen(Data("SC001.FDT")), 0);
+      const core::FileRec& f = core::FileRecArr[1];
+      ASSERT_TRUE(f.InUse);
+      EXPECT_EQ(f.GroupCount, groups);
+      EXPECT_EQ(f.Groups[groups].GroupName.substr(0, 6), "GROUP" + std::to_string(groups));
+      EXPECT_EQ(f.RecCount, 9);
+      EXPECT_EQ(f.FirstTime, kT0);
+      EXPECT_EQ(f.LastTime, kT0 + 80);
+      EXPECT_EQ(core::EventListRecArr[1].AlarmCount, 1);
+      EXPECT_EQ(core::EventListRecArr[1].MessageCount, 1);
+      core::subOplDelete();
+    }
+  }
+}
+
+// An output that exists under a name of another case is the same file to
+// the user: the question is asked, and Yes leaves one file, the new one.
+TEST_F(JoinTest, OverwriteQuestionIgnoresLetterCase) {
+  Put(Desc("S0001.FDT", {0}), {{kT0, 'A', 1, 1, 1, 1, ""}});
+  Put(Desc("S0002.FDT", {10}));
+  ASSERT_TRUE(zvtest::WriteFileBytes(Data("sc001.fdt"), "an older join"));
+  ASSERT_TRUE(zvtest::WriteFileBytes(Data("Ac001.Fdt"), "its events"));
+  std::vector<QString> asked;
+  platform::MsgResult answer = platform::vbNo;
+  platform::SetMsgBoxHandler([&](const QString& t, int, const QString&) {
+    asked.push_back(t);
+    return answer;
+  });
+  EXPECT_EQ(Gather(), core::UiText(19806));
+  EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("SC001.FDTに上書きしますか?")});
+  EXPECT_EQ(zvtest::ReadFileBytes(Data("sc001.fdt")), "an older join");
+
+  asked.clear();
+  answer = platform::vbYes;
+  ASSERT_TRUE(Join());
+  EXPECT_EQ(asked, (std::vector<QString>{QStringLiteral("SC001.FDTに上書きしますか?"),
+                                         QStringLiteral("AC001.FDTに上書きしますか?")}));
+  EXPECT_EQ(FolderFiles(), (std::vector<std::string>{"A0001.FDT", "AC001.FDT", "S0001.FDT", "S0002.FDT", "SC001.FDT"}));
+  EXPECT_EQ(zvtest::ReadFileBytes(Data("AC001.FDT")), zvtest::ReadFileBytes(Data("A0001.FDT")));
+  platform::SetMsgBoxHandler({});
+}
+
 TEST_F(JoinTest, OutputNamesComeFromTheFirstListedFile) {
   const MeasDesc d = Desc("s12345.fdt", {0});  // the name less its first two and last four characters
   Put(d);
@@ -284,7 +397,16 @@ TEST_F(JoinTest, SizesAndPeriods) {
   EXPECT_EQ(exports::GetSpaces(102), std::string(102, ' '));
   EXPECT_EQ(exports::GetFdtRecordSize(0, {0, 1, 1}, 1), 4 + 4 + 2 + 2);
   EXPECT_EQ(exports::GetFdtRecordSize(1, {0, 1, 1}, 1), 20 + 16 + 8 + 8 + 1);
+  // A pair channel, a single-value one and a digital input: time, 4 + 2 + 2 zero bytes.
+  exports::subMakeGapRecord({0, 1, 1}, 0x01020304, 1);
+  EXPECT_EQ(exports::GapRecord, (std::vector<unsigned char>{4, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(exports::GetFdtHeaderSize(2, 1, 0, 4), 108 + 112 + 24 + 104 + 2);
+  // Four group blocks for fewer groups, eight for eight.
+  for (int g : {1, 2, 3}) {
+    EXPECT_EQ(exports::GetFdtHeaderSize(2, 1, 0, g), exports::GetFdtHeaderSize(2, 1, 0, 4)) << g;
+    EXPECT_EQ(exports::GetFdtHeaderSize(2, 1, 1, g), 136 + 270 + 44 + 4 * 51) << g;
+  }
+  EXPECT_EQ(exports::GetFdtHeaderSize(2, 1, 0, 8), 108 + 112 + 24 + 8 * 26 + 2);
   EXPECT_TRUE(exports::IsDataLine("2004/01/01 00:00:00,    1.0"));
   EXPECT_FALSE(exports::IsDataLine("S0001.FDT                       "));
   EXPECT_FALSE(exports::IsDataLine(""));

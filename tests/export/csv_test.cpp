@@ -9,6 +9,8 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -138,6 +140,52 @@ TEST_F(CsvTest, BinaryMeasurementFile) {
   EXPECT_EQ(lines[7].size() + 2, 51u);
   EXPECT_FALSE(progress.shown);
   EXPECT_EQ(progress.value, progress.max);
+}
+
+// The exponents are written as loaded: a logarithmic channel's stored 250
+// is -6, a linear channel's 250 stays 250.
+TEST_F(CsvTest, ChannelLinesCarryTheExponentsAsLoaded) {
+  for (Encoding enc : {Encoding::Binary, Encoding::Text}) {
+    SCOPED_TRACE(enc == Encoding::Binary ? "binary" : "text");
+    core::ResetState();
+    for (const std::string& f : CsvFiles()) std::filesystem::remove(Data(f));
+    MeasDesc d = SmallDesc();
+    d.dis.clear();
+    d.groups = {{"ALL", {1, 2}}};
+    for (auto& r : d.records) r.values.resize(3);
+    d.channels[0].exp1 = 250;
+    d.channels[0].exp2 = 9;
+    zvtest::ChannelDesc& log = d.channels[1];
+    log.scaleKind = 1;
+    log.scaleLow = -6;
+    log.scaleHigh = 3;
+    log.logParam1 = 10;
+    log.logParam2 = 1000;
+    log.exp1 = 250;
+    log.exp2 = 3;
+    Load(d, enc);
+    ASSERT_EQ(Export(), 0);
+    const std::vector<std::string> lines = Lines(zvtest::ReadFileBytes(Data("S0001.CSV")));
+    ASSERT_GE(lines.size(), 6u);
+    auto fields = [](const std::string& line) {
+      std::vector<std::string> out;
+      std::size_t at = 0;
+      for (std::size_t comma; (comma = line.find(',', at)) != std::string::npos; at = comma + 1)
+        out.push_back(line.substr(at, comma - at));
+      out.push_back(line.substr(at));
+      return out;
+    };
+    const std::vector<std::string> linear = fields(lines[4]), logarithmic = fields(lines[5]);
+    ASSERT_EQ(linear.size(), 26u);
+    ASSERT_EQ(logarithmic.size(), 26u);
+    EXPECT_EQ(linear[11], "250");
+    EXPECT_EQ(linear[12], "009");
+    EXPECT_EQ(logarithmic[8], "1");
+    EXPECT_EQ(logarithmic[5], "     -6");
+    EXPECT_EQ(logarithmic[11], "-006");
+    EXPECT_EQ(logarithmic[12], "003");
+    core::subOplDelete();
+  }
 }
 
 TEST_F(CsvTest, TextMeasurementFileKeepsItsTimesAndTakesTheListSeparator) {
@@ -373,24 +421,16 @@ TEST_F(CsvTest, ExistingTargetInAnyCaseIsRefused) {
 
 // ---- The progress box while the export runs ----------------------------------
 
-// The real box, looked at on every block; posted work stands for the user.
+// The real box as the progress sink.
 class CsvBoxTest : public CsvTest {
  public:
   void SetUp() override {
     CsvTest::SetUp();
     box = new core::dlgRead;  // the progress sink from here on
-    core::ProgressPollMs = 0;
   }
   void TearDown() override {
-    core::ProgressPollMs = 64;
     delete box;
     CsvTest::TearDown();
-  }
-  // Runs step on the UI thread at every look the export takes at the box,
-  // until step returns false.
-  void EveryLook(std::function<bool()> step) {
-    QMetaObject::invokeMethod(
-        box, [this, step] { if (step()) EveryLook(step); }, Qt::QueuedConnection);
   }
   // A binary measurement file of three parts in slot 1, or a totalizer file
   // of two in its slot.
@@ -411,67 +451,13 @@ class CsvBoxTest : public CsvTest {
   core::dlgRead* box = nullptr;
 };
 
-// Cancel, by the button or by Esc, once the first part is whole: the run's
-// parts are all deleted, the user's own file is kept, the caller is told.
-TEST_F(CsvBoxTest, CancelAfterTheFirstPartLeavesNoFile) {
-  for (bool total : {false, true}) {
-    for (bool esc : {false, true}) {
-      SCOPED_TRACE(std::string(total ? "totalizer" : "measurement") + (esc ? ", Esc" : ", button"));
-      core::ResetState();
-      for (const std::string& f : CsvFiles()) std::filesystem::remove(Data(f));
-      ASSERT_TRUE(zvtest::WriteFileBytes(Data("S0002.CSV"), "the user's own"));
-      LoadLarge(total);
-      const std::string second = total ? "T0001_2.CSV" : "S0001_2.CSV";
-      bool modal = false, pressed = false;
-      EveryLook([&] {
-        modal = box->isVisible() && box->windowModality() == Qt::ApplicationModal && box->cmdCancel->isVisible();
-        if (!std::filesystem::exists(Data(second))) return true;
-        if (esc) {
-          QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-          QCoreApplication::sendEvent(box, &key);
-        } else {
-          box->cmdCancel->click();
-        }
-        pressed = true;
-        return false;
-      });
-      EXPECT_EQ(ExportLarge(total), 2);
-      QCoreApplication::removePostedEvents(box);
-      EXPECT_TRUE(pressed);
-      EXPECT_TRUE(modal);
-      EXPECT_EQ(CsvFiles(), std::vector<std::string>{"S0002.CSV"});
-      EXPECT_EQ(zvtest::ReadFileBytes(Data("S0002.CSV")), "the user's own");
-      // The box is down and offers no Cancel to the loaders.
-      EXPECT_FALSE(box->isVisible());
-      EXPECT_EQ(box->windowModality(), Qt::NonModal);
-      EXPECT_FALSE(box->cmdCancel->isVisible());
-      exports::subKillCsv(total ? 2 : 1);
-      EXPECT_EQ(zvtest::ReadFileBytes(Data("S0002.CSV")), "the user's own");
-      if (!total) core::subOplDelete();
-    }
-  }
-}
-
-// The event CSV after the measurement CSV stops as well, and takes the
-// measurement CSV with it.
-TEST_F(CsvBoxTest, CancelDuringTheEventCsvLeavesNoFile) {
-  std::vector<zvtest::EventDesc> events;
-  for (int i = 0; i < 5000; ++i) events.push_back({kJan5 + i, 'A', 1, 2, 3, 1, ""});
-  Load(SmallDesc(), Encoding::Binary, events);
-  EveryLook([&] {
-    if (!std::filesystem::exists(Data("A0001.CSV"))) return true;
-    box->cmdCancel->click();
-    return false;
-  });
-  EXPECT_EQ(Export(), 2);
-  QCoreApplication::removePostedEvents(box);
-  EXPECT_TRUE(CsvFiles().empty());
-}
-
-// While the box takes its input no timer ticks (each dispatcher the platform
-// may use skips them), and the files are the bytes of a run without the box.
-TEST_F(CsvBoxTest, NoTimerTicksAndTheBytesAreTheSame) {
+// The box carries the export's caption and label and offers nothing to
+// press: the export runs to its end without taking any input, so no timer
+// ticks meanwhile (on either event dispatcher), and the files are the bytes
+// of a run without the box.
+TEST_F(CsvBoxTest, TheExportRunsToItsEndWithNothingToPress) {
   std::cout << "event dispatcher: " << QAbstractEventDispatcher::instance()->metaObject()->className() << '\n';
+  EXPECT_TRUE(box->findChildren<QPushButton*>().isEmpty());
   for (bool total : {false, true}) {
     SCOPED_TRACE(total ? "totalizer" : "measurement");
     core::ResetState();
@@ -485,7 +471,7 @@ TEST_F(CsvBoxTest, NoTimerTicksAndTheBytesAreTheSame) {
     }
     core::SetProgressSink(box);
 
-    int ticks = 0, looks = 0;
+    int ticks = 0;
     QTimer zero, one;
     zero.setInterval(0);
     one.setInterval(1);
@@ -493,12 +479,17 @@ TEST_F(CsvBoxTest, NoTimerTicksAndTheBytesAreTheSame) {
       QObject::connect(t, &QTimer::timeout, [&] { ++ticks; });
       t->start();
     }
-    EveryLook([&] { return ++looks > 0; });
+    // Esc waiting for the box: nothing takes it while the export runs.
+    QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     const std::int16_t result = ExportLarge(total);
     QCoreApplication::removePostedEvents(box);
     ASSERT_EQ(result, 0);
     EXPECT_EQ(ticks, 0);
-    EXPECT_GT(looks, 4);  // the box did take its input, several times
+    EXPECT_EQ(box->windowTitle(), core::UiText(18210));
+    EXPECT_EQ(box->Label1->text(), core::UiText(18211));
+    EXPECT_EQ(box->ProgressBar1->value(), box->ProgressBar1->maximum());
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_TRUE(box->findChildren<QPushButton*>().isEmpty());
     const std::vector<std::string> files = CsvFiles();
     ASSERT_EQ(files.size(), plain.size());
     ASSERT_GE(files.size(), 2u);

@@ -34,8 +34,22 @@ TEST(Clock, ParsesDateTexts) {
   EXPECT_EQ(ParseDateTime("2004/05/06 07:08:09"), SecondsFromParts(2004, 5, 6, 7, 8, 9));
   EXPECT_EQ(ParseDateTime("2004-05-06"), SecondsFromParts(2004, 5, 6, 0, 0, 0));
   EXPECT_EQ(ParseDateTime("2004/5/6 7:08"), SecondsFromParts(2004, 5, 6, 7, 8, 0));
+  // Blanks in place of the leading zeros of month, day and hour, as the
+  // recorders write them.
+  const std::pair<const char*, std::int64_t> padded[] = {
+      {"2003/ 5/ 7 09:05:00", SecondsFromParts(2003, 5, 7, 9, 5, 0)},
+      {"2003/ 5/ 7  9:05:00", SecondsFromParts(2003, 5, 7, 9, 5, 0)},
+      {"2003/12/ 7 23:59:59", SecondsFromParts(2003, 12, 7, 23, 59, 59)},
+      {"2003/ 1/31 00:00:00", SecondsFromParts(2003, 1, 31, 0, 0, 0)},
+      {"2003- 5- 7", SecondsFromParts(2003, 5, 7, 0, 0, 0)},
+  };
+  for (const auto& [text, seconds] : padded) EXPECT_EQ(ParseDateTime(text), seconds) << text;
+  // Blanks stand only for leading zeros: none inside a number, none before
+  // the minutes or seconds, none before a separator.
   for (const char* bad : {"", "2004/02/30 00:00:00", "2004/13/01", "abc", "2004/01/01 24:00:00",
-                          "2004/01/01 00:00:00x"})
+                          "2004/01/01 00:00:00x", "2004/ /07 09:05:00", "2004/1 2/07 09:05:00",
+                          "2004 /05/07 09:05:00", "2004/05/07 09: 5:00", "2004/05/07 09:05: 0",
+                          "2004/05/07 09 :05:00", "2004/05/ "})
     EXPECT_FALSE(ParseDateTime(bad).has_value()) << bad;
 }
 

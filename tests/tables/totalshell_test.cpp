@@ -104,17 +104,6 @@ TEST_F(TotalShellTest, CsvCommandExportsTheActiveTotalizerWindow) {
   shown.clear();
   f.mnuFileChange_Click();
   EXPECT_EQ(shown, std::vector<QString>{core::UiText(11130)});
-  // Cancel in the progress box at its first look: told so, nothing left.
-  std::filesystem::remove(folder + "/Y0001.CSV");
-  auto* box = f.findChild<core::dlgRead*>();
-  ASSERT_NE(box, nullptr);
-  core::ProgressPollMs = 0;
-  QMetaObject::invokeMethod(box, [box] { box->cmdCancel->click(); }, Qt::QueuedConnection);
-  shown.clear();
-  f.mnuFileChange_Click();
-  core::ProgressPollMs = 64;
-  EXPECT_EQ(shown, std::vector<QString>{core::UiText(11135)});
-  EXPECT_FALSE(std::filesystem::exists(folder + "/Y0001.CSV"));
 }
 
 }  // namespace
