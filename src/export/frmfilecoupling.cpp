@@ -53,7 +53,7 @@ void frmFileCoupling::Form_Load() {
   cmdAllClear->setText(core::UiText(11010));
   cmdCoupling->setText(core::UiText(11011));
   setFixedSize(platform::TwipsToPixels(9600), platform::TwipsToPixels(6210) - 30);
-  SetFolder(QDir::currentPath());
+  SetFolder(platform::FileDialogFolder());
 }
 
 // Every way out of the window comes here once: the timer goes back on
@@ -76,7 +76,8 @@ void frmFileCoupling::SetFolder(const QString& folder) {
   drivLocal->setText(folder_);
   dirLocal->clear();
   if (!dir.isRoot()) dirLocal->addItem(QStringLiteral(".."));
-  dirLocal->addItems(dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name));
+  // Hidden folders too: the program folder lies under ~/.local.
+  dirLocal->addItems(dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name));
   dirLocal_Change();
 }
 
@@ -88,15 +89,19 @@ void frmFileCoupling::dirLocal_Change() {
 }
 
 void frmFileCoupling::cmdSelect_Click() {
+  bool picked = false;
   for (int i = 0; i < fileLocal->count(); ++i) {
     QListWidgetItem* it = fileLocal->item(i);
     if (!it->isSelected() || it->text().isEmpty()) continue;
+    picked = true;
     const std::string path = (folder_ + u'/' + it->text()).toStdString();
     if (std::find(CouplingPaths.begin(), CouplingPaths.end(), path) != CouplingPaths.end()) continue;
     CouplingPaths.push_back(path);
     CouplingNames.push_back(it->text().toStdString());
     listCfile->addItem(it->text());
   }
+  // The folder files were picked from is where the file dialogs start next.
+  if (picked) platform::RememberFileDialogFolder(folder_);
 }
 
 void frmFileCoupling::cmdClear_Click() {

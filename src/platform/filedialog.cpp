@@ -1,9 +1,14 @@
 #include "platform/filedialog.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QFileSystemModel>
+
+#include "platform/appdir.h"
+#include "platform/userstore.h"
 
 namespace platform {
 namespace {
@@ -50,9 +55,9 @@ bool MatchesFilePatterns(const QString& fileName, const QString& patterns) {
   return false;
 }
 
-std::optional<QString> ShowFileDialog(QWidget* parent, const FileDialogRequest& req) {
-  if (Handler()) return Handler()(req);
-  QFileDialog dlg(parent, req.title);
+namespace {
+std::optional<QString> RunFileDialog(QWidget* parent, const FileDialogRequest& req) {
+  QFileDialog dlg(parent, req.title, req.folder);
   dlg.setOption(QFileDialog::DontUseNativeDialog);
   dlg.setAcceptMode(req.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   if (req.save) {
@@ -71,6 +76,26 @@ std::optional<QString> ShowFileDialog(QWidget* parent, const FileDialogRequest& 
   QStringList files = dlg.selectedFiles();
   if (files.isEmpty()) return std::nullopt;
   return files.front();
+}
+}  // namespace
+
+QString FileDialogFolder() {
+  if (std::optional<QString> last = GetSetting(QStringLiteral("Folders"), QStringLiteral("Last"));
+      last && !last->isEmpty() && QDir(*last).exists())
+    return *last;
+  return QString::fromStdString(AppPath());
+}
+
+void RememberFileDialogFolder(const QString& folder) {
+  if (!folder.isEmpty()) SaveSetting(QStringLiteral("Folders"), QStringLiteral("Last"), QDir(folder).absolutePath());
+}
+
+std::optional<QString> ShowFileDialog(QWidget* parent, const FileDialogRequest& request) {
+  FileDialogRequest req = request;
+  if (req.folder.isEmpty()) req.folder = FileDialogFolder();
+  std::optional<QString> chosen = Handler() ? Handler()(req) : RunFileDialog(parent, req);
+  if (chosen) RememberFileDialogFolder(QFileInfo(*chosen).absolutePath());
+  return chosen;
 }
 
 }  // namespace platform

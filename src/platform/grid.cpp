@@ -1,7 +1,10 @@
 #include "platform/grid.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
+#include <QPainter>
+#include <QStyleOptionHeader>
 #include <QPalette>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -38,6 +41,7 @@ void FlexGridModel::SetText(int row, int col, const QString& text) {
     return;
   }
   if (row < fixedRows_ || col < fixedCols_) {
+    if (row < fixedRows_ && col < fixedCols_) emit CornerChanged();
     if (row < fixedRows_ && col >= fixedCols_) emit headerDataChanged(Qt::Horizontal, col - fixedCols_, col - fixedCols_);
     if (col < fixedCols_ && row >= fixedRows_) emit headerDataChanged(Qt::Vertical, row - fixedRows_, row - fixedRows_);
     return;
@@ -125,6 +129,17 @@ void FlexGridModel::EndBatch() {
     emit dataChanged(index(0, 0), index(rows_ - fixedRows_ - 1, cols_ - fixedCols_ - 1));
   if (cols_ > fixedCols_) emit headerDataChanged(Qt::Horizontal, 0, cols_ - fixedCols_ - 1);
   if (rows_ > fixedRows_) emit headerDataChanged(Qt::Vertical, 0, rows_ - fixedRows_ - 1);
+  emit CornerChanged();
+}
+
+QString FlexGridModel::CornerText() const {
+  QStringList lines;
+  for (int r = 0; r < fixedRows_; ++r) {
+    QStringList parts;
+    for (int c = 0; c < fixedCols_; ++c) parts << Text(r, c);
+    lines << parts.join(' ');
+  }
+  return lines.join('\n');
 }
 
 Qt::Alignment FlexGridModel::ColAlignment(int col) const {
@@ -199,7 +214,41 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), model_(new FlexGridMod
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { SyncFromView(); });
   connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex&) { emit Click(); });
   connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) { emit DblClick(); });
+  // Qt's corner button draws an empty section; the corner cells' texts are
+  // painted over it instead.
+  corner_ = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+  if (corner_) {
+    corner_->installEventFilter(this);
+    auto repaint = [this] { corner_->update(); };
+    connect(model_, &FlexGridModel::CornerChanged, corner_, repaint);
+    connect(model_, &QAbstractItemModel::modelReset, corner_, repaint);
+  }
   UpdateHeaders();
+}
+
+bool FlexGrid::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == corner_ && e->type() == QEvent::Paint) {
+    PaintCorner();
+    return true;
+  }
+  return QTableView::eventFilter(watched, e);
+}
+
+void FlexGrid::PaintCorner() {
+  const QHeaderView* header = horizontalHeader();
+  QStyleOptionHeader opt;
+  opt.initFrom(header);
+  opt.state = QStyle::State_Horizontal;
+  if (isEnabled()) opt.state |= QStyle::State_Enabled;
+  if (isActiveWindow()) opt.state |= QStyle::State_Active;
+  opt.rect = corner_->rect();
+  opt.orientation = Qt::Horizontal;
+  opt.position = QStyleOptionHeader::OnlyOneSection;
+  opt.text = model_->CornerText();
+  opt.textAlignment = header->defaultAlignment();
+  QPainter p(corner_);
+  p.setFont(header->font());
+  header->style()->drawControl(QStyle::CE_Header, &opt, &p, header);
 }
 
 void FlexGrid::SetRows(int rows) {

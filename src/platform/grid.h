@@ -3,7 +3,8 @@
 // columns counted from 0 including the fixed (header) rows and columns,
 // TextMatrix(row, col), a current Row and Col, column widths in twips.
 // The fixed rows are shown as the column header and the fixed columns as the
-// row header, so they stay in view while the rest scrolls.
+// row header, so they stay in view while the rest scrolls; the cells that are
+// both fill the corner between them.
 #include <QAbstractTableModel>
 #include <QString>
 #include <QTableView>
@@ -29,6 +30,9 @@ class FlexGridModel : public QAbstractTableModel {
   void RemoveRow(int row);
   // Rows fixedRows..rows-1 ordered by the number in col (stable).
   void SortNumericAscending(int col);
+  // The fixed cells of the fixed columns: a row's texts side by side, one
+  // line a row, as the headers show theirs.
+  QString CornerText() const;
   Qt::Alignment ColAlignment(int col) const;
   void SetColAlignment(int col, Qt::Alignment align);
   // While a batch is open, cell texts change without a notification each;
@@ -41,6 +45,9 @@ class FlexGridModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ signals:
+  void CornerChanged();
 
  private:
   int rows_ = 0;
@@ -131,6 +138,7 @@ class FlexGrid : public QTableView {
   void MouseUp(int button, int shift, double x, double y);
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
@@ -141,8 +149,10 @@ class FlexGrid : public QTableView {
   void ClampCurrent();
   void ShowCurrent();
   void UpdateHeaders();
+  void PaintCorner();
 
   FlexGridModel* model_;
+  QWidget* corner_ = nullptr;  // the view's corner button, painted as a header
   std::vector<int> widths_;  // twips, per column; -1 = default
   int row_ = 0;
   int col_ = 0;

@@ -973,7 +973,7 @@ void frmMain::RebuildWindowList() {
 
 void frmMain::mnuHelpAbout_Click() {
   QString text = core::UiText(18000) + QStringLiteral("%1.%2.%3").arg(ZV_VERSION_MAJOR).arg(ZV_VERSION_MINOR).arg(ZV_VERSION_PATCH);
-  platform::MsgBox(text, platform::vbOKOnly, QCoreApplication::applicationName());
+  platform::MsgBox(text, platform::vbOKOnly);  // the program's title, as every other box
 }
 
 void frmMain::mnuCopyPVti_Click() { targets::CopyInstant(core::CurFileNo); }

@@ -1,12 +1,14 @@
 #include "shell/registry.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include "core/measload.h"
 #include "core/state.h"
 #include "core/uitext.h"
 #include "platform/appdir.h"
 #include "platform/codepage.h"
+#include "platform/filedialog.h"
 #include "platform/grid.h"
 #include "platform/modal.h"
 #include "shell/frmgroupmanager.h"
@@ -163,11 +165,12 @@ bool BrowseRecordFile(QWidget* parent, QString& path) {
                        ? label
                        : (label.isEmpty() ? QString() : label + QStringLiteral(" ")) + QStringLiteral("(") + pattern + QStringLiteral(")");
   if (Browser()) return Browser()(title, filter, path);
-  QFileDialog dlg(parent, title, QString(), filter);
+  QFileDialog dlg(parent, title, platform::FileDialogFolder(), filter);
   dlg.setFileMode(QFileDialog::ExistingFile);
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
   if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
   path = dlg.selectedFiles().first();
+  platform::RememberFileDialogFolder(QFileInfo(path).absolutePath());
   return true;
 }
 

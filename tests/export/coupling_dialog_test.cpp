@@ -2,15 +2,24 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "core/recfixture.h"
 #include "export/frmfilecoupling.h"
+#include "platform/appdir.h"
+#include "platform/filedialog.h"
+#include "platform/userstore.h"
 
 namespace {
 using exports::frmFileCoupling;
 
 class CouplingDialogTest : public zvtest::RecFileTest {
  public:
+  void SetUp() override {
+    zvtest::RecFileTest::SetUp();
+    ASSERT_TRUE(store_.isValid());
+    platform::SetUserStoreFolderForTest(store_.path());
+  }
   void Files(std::initializer_list<std::pair<const char*, int>> files) {
     for (auto [name, start] : files) {
       zvtest::MeasDesc d = zvtest::SimpleDesc(2, 1, 0, 3, 1072915200 + start, 4);
@@ -24,6 +33,16 @@ class CouplingDialogTest : public zvtest::RecFileTest {
   int offs = 0, restores = 0;
   std::function<void()> Off() { return [this] { ++offs; }; }
   std::function<void()> Restore() { return [this] { ++restores; }; }
+  // Opens a folder of the folder list as a double click does.
+  static bool Open(frmFileCoupling& f, const QString& name) {
+    const QList<QListWidgetItem*> found = f.dirLocal->findItems(name, Qt::MatchExactly);
+    if (found.isEmpty()) return false;
+    emit f.dirLocal->itemActivated(found.front());
+    return true;
+  }
+
+ private:
+  QTemporaryDir store_;
 };
 
 TEST_F(CouplingDialogTest, ListsAndJoin) {
@@ -83,6 +102,44 @@ TEST_F(CouplingDialogTest, VanishedFileIsNamedAndNothingIsJoined) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_TRUE(messages[0].contains(QString::fromStdString(Data("S0002.FDT"))));
   EXPECT_FALSE(std::filesystem::exists(Data("SC001.FDT")));
+}
+
+// A new user starts in the program folder, beside its samples; from the home
+// folder the hidden ~/.local leads to them too. The next join (and the next
+// file dialog) starts where the files were picked.
+TEST_F(CouplingDialogTest, ReachesTheProgramFoldersSamples) {
+  const QString home = QString::fromStdString(dir()) + QStringLiteral("/home");
+  const QString app = home + QStringLiteral("/.local/share/mirukano");
+  const QString samples = app + QStringLiteral("/samples");
+  ASSERT_TRUE(std::filesystem::create_directories(samples.toStdString()));
+  platform::SetAppPathForTest(app.toStdString());
+  for (auto [name, start] : {std::pair{"S0001.FDT", 0}, std::pair{"S0002.FDT", 30}}) {
+    zvtest::MeasDesc d = zvtest::SimpleDesc(2, 1, 0, 3, 1072915200 + start, 4);
+    d.fileName = name;
+    ASSERT_TRUE(zvtest::WriteMeasFile((samples + u'/' + QLatin1String(name)).toStdString(), d, zvtest::Encoding::Binary));
+  }
+  {
+    frmFileCoupling f(nullptr, Off(), Restore());
+    EXPECT_EQ(f.Folder(), app);
+    ASSERT_TRUE(Open(f, QStringLiteral("samples")));
+    EXPECT_EQ(f.fileLocal->count(), 2);
+  }
+  platform::RememberFileDialogFolder(home);
+  {
+    frmFileCoupling f(nullptr, Off(), Restore());
+    EXPECT_EQ(f.Folder(), home);
+    for (const char* step : {".local", "share", "mirukano", "samples"}) ASSERT_TRUE(Open(f, QLatin1String(step))) << step;
+    EXPECT_EQ(f.Folder(), samples);
+    SelectAll(f);
+    f.cmdSelect_Click();
+    messages.clear();
+    f.cmdCoupling_Click();
+    EXPECT_TRUE(ShownOnly(19810));
+    EXPECT_TRUE(std::filesystem::exists((samples + QStringLiteral("/SC001.FDT")).toStdString()));
+  }
+  frmFileCoupling next(nullptr, Off(), Restore());
+  EXPECT_EQ(next.Folder(), samples);
+  EXPECT_EQ(platform::FileDialogFolder(), samples);
 }
 
 TEST_F(CouplingDialogTest, TimerIsRestoredOnEveryWayOut) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QImage>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -226,4 +227,49 @@ TEST(FlexGrid, AFillWithRedrawOffIsAnnouncedOnce) {
   // Redraw on again: cell by cell as before.
   g.SetTextMatrix(6, 1, "x");
   EXPECT_EQ(changes, 2);
+}
+
+namespace {
+
+// Dark pixels in the corner between the two headers: the ink of its text.
+int CornerInk(platform::FlexGrid& g) {
+  const QImage shot = g.grab().toImage();
+  const QRect corner(g.verticalHeader()->x(), g.horizontalHeader()->y(), g.verticalHeader()->width(),
+                     g.horizontalHeader()->height());
+  int ink = 0;
+  for (int y = corner.top() + 2; y < corner.bottom() - 1; ++y)
+    for (int x = corner.left() + 2; x < corner.right() - 1; ++x)
+      if (qGray(shot.pixel(x, y)) < 100) ++ink;
+  return ink;
+}
+
+}  // namespace
+
+// The cells that are fixed both ways (the time column's title above the
+// times, the number column's title) show like the other fixed cells.
+TEST(FlexGrid, CornerCellsAreShown) {
+  struct Case {
+    int fixedRows, fixedCols, row, col;
+    const char* text;
+  };
+  for (const Case& c : {Case{1, 1, 0, 0, "時刻"}, Case{2, 1, 1, 0, "NO"}, Case{5, 1, 4, 0, "時刻"}, Case{1, 2, 0, 1, "CH"}}) {
+    SCOPED_TRACE(c.text);
+    FlexGrid g;
+    g.SetCols(4);
+    g.SetRows(8);
+    g.SetFixedRows(c.fixedRows);
+    g.SetFixedCols(c.fixedCols);
+    g.SetColWidth(0, 900);
+    g.SetTextMatrix(c.fixedRows, 1, "1.0");
+    g.resize(300, 240);
+    g.show();
+    EXPECT_EQ(CornerInk(g), 0);
+    g.SetTextMatrix(c.row, c.col, QString::fromUtf8(c.text));
+    EXPECT_GT(CornerInk(g), 5);
+    // Filled in a batch as the windows fill their tables.
+    g.SetRedraw(false);
+    g.SetTextMatrix(c.row, c.col, QString());
+    g.SetRedraw(true);
+    EXPECT_EQ(CornerInk(g), 0);
+  }
 }

@@ -54,16 +54,21 @@ TEST_F(ShellTest, FirstStartWithNothingStored) {
 }
 
 // Message boxes shown without a title carry the program's name, not the
-// executable's.
+// executable's; the version box is one of them.
 TEST_F(ShellTest, MessageBoxesCarryTheProgramsTitle) {
-  Start();
-  QString title;
-  platform::SetMsgBoxHandler([&](const QString&, int, const QString& t) {
+  shell::frmMain& f = Start();
+  QString title, text;
+  platform::SetMsgBoxHandler([&](const QString& x, int, const QString& t) {
+    text = x;
     title = t;
     return platform::vbOK;
   });
   platform::MsgBox(QStringLiteral("x"));
   EXPECT_EQ(title, core::UiText(10722));
+  title.clear();
+  f.mnuHelpAbout_Click();
+  EXPECT_TRUE(text.startsWith(core::UiText(18000)));
+  EXPECT_EQ(title, QStringLiteral("ミルカノ"));
   platform::MsgBox(QStringLiteral("x"), platform::vbOKOnly, QStringLiteral("own"));
   EXPECT_EQ(title, QStringLiteral("own"));
 }
