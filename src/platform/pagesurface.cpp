@@ -4,6 +4,8 @@
 #include <QPageLayout>
 #include <algorithm>
 
+#include "platform/pagefont.h"
+
 namespace platform {
 
 namespace {
@@ -180,7 +182,7 @@ void PageSurface::DoText(const QPointF& topLeft, const QString& text, Color c) {
   QPainter* pp = Begin();
   if (!pp) return;
   QPainter& p = *pp;
-  QFont f = Font();
+  QFont f = PageFont(Font());
   f.setPointSizeF(FontSize() * fit_);
   p.setFont(f);
   p.setPen(ToQColor(c));

@@ -17,6 +17,10 @@ class VbTimer : public QObject {
   void SetInterval(int ms);
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool on);
+  // A precise timer never ticks before its interval is over; the default
+  // may tick up to 5 % early.
+  bool Precise() const { return timer_.timerType() == Qt::PreciseTimer; }
+  void SetPrecise(bool on) { timer_.setTimerType(on ? Qt::PreciseTimer : Qt::CoarseTimer); }
 
   // The tick handler (the control's Timer event).
   std::function<void()> OnTimer;

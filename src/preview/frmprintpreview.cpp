@@ -35,6 +35,9 @@ constexpr ButtonDesign kButtons[] = {
     {9, 11005, 9360, 975},  {10, 11006, 10440, 975}, {8, 11025, 11520, 735},
 };
 
+// The grey border above and beside the paper, twips.
+constexpr std::int32_t kPaperMargin = 80;
+
 int Px(double twips) { return static_cast<int>(std::lround(twips / platform::kTwipsPerPixel)); }
 
 }  // namespace
@@ -119,6 +122,8 @@ void frmPrintpreview::Form_Load() {
 }
 
 void frmPrintpreview::Form_Activate() {
+  // A window system may still report an activation of the closed window.
+  if (unloaded_) return;
   if (MainEnableHook) MainEnableHook(false);
 }
 
@@ -135,6 +140,7 @@ void frmPrintpreview::Form_Resize() {
     HScroll1->SetTop(Picture3->ScaleHeight() - HScroll1->Height());
   }
   Picture3->Cls();
+  PlacePaper();
 }
 
 void frmPrintpreview::Form_Unload() {
@@ -167,12 +173,34 @@ void frmPrintpreview::changeEvent(QEvent* e) {
 }
 
 void frmPrintpreview::VScroll1_Change() {
-  Picture1->SetTop(static_cast<float>(static_cast<std::int16_t>(80 - VScroll1->Value())));
+  Picture1->SetTop(static_cast<float>(kPaperMargin - VScroll1->Value()));
 }
 
 void frmPrintpreview::HScroll1_Change() {
-  const PreviewPageRec& r = PreviewPages[core::PaperOrient == 2 ? 2 : 1];
+  const PreviewPageRec& r = PreviewPages[static_cast<std::size_t>(shown_)];
   Picture1->SetLeft(static_cast<float>(r.ViewWidth / 2.0 - r.PaperWidth / 2.0 - HScroll1->Value()));
+}
+
+// The paper is centred in the view as it is now, and the scroll bars reach
+// every edge of it at any zoom and window size, in both orientations: the
+// page that prints must be seen whole. The bars keep their values as far as
+// the new ranges allow, and the paper stands where they say.
+void frmPrintpreview::PlacePaper() {
+  if (shown_ == 0) return;
+  PreviewPageRec& r = PreviewPages[static_cast<std::size_t>(shown_)];
+  r.ViewWidth = R32(Picture3->ScaleWidth() - VScroll1->Width());
+  r.ViewHeight = R32(Picture3->ScaleHeight() - HScroll1->Height());
+  const std::int32_t vExcess = kPaperMargin + r.PaperHeight + kPaperMargin - r.ViewHeight;
+  VScroll1->SetMin(0);
+  VScroll1->SetMax(vExcess > 0 ? Clamp16(vExcess + 1000) : 0);
+  const std::int32_t hExcess = kPaperMargin + r.PaperWidth + kPaperMargin - r.ViewWidth;
+  const std::int16_t h = hExcess > 0 ? Clamp16((hExcess + 1) / 2 + 1000) : 0;
+  HScroll1->SetMin(static_cast<std::int16_t>(-h));
+  HScroll1->SetMax(h);
+  for (platform::ScrollBarBox* bar : {VScroll1.get(), HScroll1.get()})
+    bar->SetValue(std::clamp(bar->Value(), bar->Min(), bar->Max()));
+  VScroll1_Change();
+  HScroll1_Change();
 }
 
 void frmPrintpreview::DispHeight(std::int16_t reload) { Build(false, reload); }
@@ -184,12 +212,12 @@ void frmPrintpreview::Build(bool landscape, std::int16_t reload) {
   Picture2->SetVisible(false);
   Picture2->Cls();
 
-  PreviewPageRec& r = PreviewPages[landscape ? 2 : 1];
-  r.ViewWidth = print::L(15102);
-  r.ViewHeight = print::L(15103);
+  shown_ = landscape ? 2 : 1;
+  PreviewPageRec& r = PreviewPages[shown_];
   r.PaperWidth = R32(z * (landscape ? 16726.5 : 11907));
   r.PaperHeight = R32(z * (landscape ? 11907 : 16726.5));
-  Picture1->Move(r.ViewWidth / 2.0 - r.PaperWidth / 2.0, 80, r.PaperWidth, r.PaperHeight);
+  Picture1->SetWidth(r.PaperWidth);
+  Picture1->SetHeight(r.PaperHeight);
   Picture1->Cls();
   r.PictLeft = R32(z * print::L(15104));
   r.PictTop = R32(z * print::L(15105));
@@ -197,22 +225,7 @@ void frmPrintpreview::Build(bool landscape, std::int16_t reload) {
   r.PictHeight = R32(Picture1->ScaleHeight() - z * print::L(15107));
   Picture2->Move(r.PictLeft, r.PictTop, r.PictWidth, r.PictHeight);
   Picture2->Cls();
-
-  const double vFree = Picture3->ScaleHeight() - HScroll1->Height() - 80;
-  const double vExcess = r.PictHeight - vFree;
-  VScroll1->SetMax(vExcess > 0 ? Clamp16(std::min<std::int32_t>(R32(vExcess) + 1000, 32767)) : 0);
-  if (landscape) {
-    const double hFree = width() * platform::kTwipsPerPixel - VScroll1->Width() - 80;
-    const double hExcess = r.PictWidth - hFree;
-    if (hExcess > 0) {
-      const std::int16_t h = Clamp16(Clamp16(R32(hExcess)) / 2 + 1000);
-      HScroll1->SetMin(static_cast<std::int16_t>(-h));
-      HScroll1->SetMax(h);
-    } else {
-      HScroll1->SetMin(0);
-      HScroll1->SetMax(0);
-    }
-  }
+  PlacePaper();
 
   // The page move: the pages are those the print job prints.
   const std::vector<print::PageSpec> pages = print::PageSequence();

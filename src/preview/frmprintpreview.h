@@ -16,7 +16,7 @@ namespace preview {
 
 // The page geometry of one orientation, twips.
 struct PreviewPageRec {
-  std::int32_t ViewWidth = 0;
+  std::int32_t ViewWidth = 0;   // the view that shows the paper, scroll bars off
   std::int32_t ViewHeight = 0;
   std::int32_t PaperWidth = 0, PaperHeight = 0;
   std::int32_t PictLeft = 0, PictTop = 0;
@@ -69,9 +69,11 @@ class frmPrintpreview : public QWidget {
 
  private:
   void Build(bool landscape, std::int16_t reload);
+  void PlacePaper();
   void Redraw();
   void SetPageButtons();
   bool unloaded_ = false;
+  int shown_ = 0;  // the orientation of the page on show, 0 before the first
 };
 
 // The one preview window while it is open, else null.

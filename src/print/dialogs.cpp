@@ -171,12 +171,6 @@ void dlgPrnSet::OKButton_Click() {
   auto at = [](QComboBox* c, std::int16_t fallback) {
     return c->currentIndex() >= 0 ? static_cast<std::int16_t>(c->currentIndex()) : fallback;
   };
-  // A fixed step of nothing would print the same window on every page.
-  if (Option1->isChecked() && ComboDay->currentIndex() <= 0 && ComboHour->currentIndex() <= 0 &&
-      ComboMin->currentIndex() <= 0) {
-    platform::MsgBox(core::UiText(11134), platform::vbOKOnly);
-    return;
-  }
   core::PrnDataLine = at(DataLine, 1);
   core::PrnWakuLine = at(WakuLine, 1);
   core::PrnMasuLine = at(MasuLine, 1);

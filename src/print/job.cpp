@@ -66,8 +66,6 @@ std::int32_t ContinuousStep(std::int32_t span) {
                           : span;
   const std::int64_t period = core::SamplePeriod[core::CurFileNo];
   if (period > 0 && step % period != 0) step = (step / period + 1) * period;
-  // A step of nothing would show the same window on every page.
-  if (step <= 0) return 0;
   return static_cast<std::int32_t>(std::min<std::int64_t>(step, INT32_MAX));
 }
 
@@ -78,7 +76,8 @@ std::vector<PageSpec> PageSequence() {
     const std::int64_t step = ContinuousStep(static_cast<std::int32_t>(span));
     const std::int64_t last = core::CurFile().LastTime;
     std::int64_t start = SavedWinStart;
-    for (int done = 0; step > 0 && start + step < last && done < core::PrnPage + 1; ++done) {
+    // A step of nothing repeats the first window up to the page limit.
+    for (int done = 0; start + step < last && done < core::PrnPage + 1; ++done) {
       start += step;
       if (start + span > INT32_MAX) break;
       starts.push_back(start);

@@ -29,7 +29,8 @@ double PaperRatioOf(std::int16_t paperCode);
 std::int16_t SecondSheetFirstCh();
 
 // The step of a continuous range for a window of the given span, raised to a
-// whole multiple of the sampling period; 0 means the range has one window.
+// whole multiple of the sampling period; a step of 0 shows the first window
+// on every page.
 std::int32_t ContinuousStep(std::int32_t span);
 
 // One page: its time window and the channel offset of its sheet.

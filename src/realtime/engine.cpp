@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/commport.h"
+#include "platform/msgbox.h"
 #include "platform/tcpclient.h"
 #include "platform/vbtimer.h"
 #include "realtime/model.h"
@@ -130,6 +131,14 @@ void SetUp() {
 }  // namespace
 
 void cmdStart_Click() {
+  // A station that a request frame cannot carry would fail every block and
+  // reconnect without end: the run does not start.
+  if (RealStation < 0 || RealStation > 255) {
+    QString range = core::ReplacePlaceholder(core::UiText(20115), QStringLiteral("@FORMIN@"), QStringLiteral("0"));
+    range = core::ReplacePlaceholder(range, QStringLiteral("@FORMAX@"), QStringLiteral("255"));
+    platform::MsgBox(core::UiText(19723).trimmed() + QStringLiteral(": ") + range, platform::vbOKOnly);
+    return;
+  }
   RealPhase = 0;
   subIdentBlockSet();
   RealRunning = true;

@@ -244,21 +244,15 @@ void frmRealSet::IP_LostFocus(int index) {
 void frmRealSet::txtSno_LostFocus() { FieldCheck(txtSno, true); }
 
 bool frmRealSet::bsubIniWrite() {
-  // Everything is checked before anything is taken or written.
-  if (!FieldCheck(txtSno, false)) return false;
-  for (QLineEdit* e : IP)
-    if (!FieldCheck(e, false)) return false;
-  for (QComboBox* box : {cmbCommunication, cmbCycle, cmbCom, cmbRate, cmbParity}) {
-    if (box->currentIndex() >= 0) continue;
-    QString msg = core::UiText(20115);
-    msg = core::ReplacePlaceholder(msg, QStringLiteral("@FORMIN@"), box->itemText(0));
-    msg = core::ReplacePlaceholder(msg, QStringLiteral("@FORMAX@"), box->itemText(box->count() - 1));
-    platform::MsgBox(msg, platform::vbOKOnly);
-    box->setFocus();
-    return false;
-  }
+  // The boxes are taken as they stand (a station or an octet from the file
+  // that was never entered goes back unchanged, a list with no item chosen
+  // as -1); only a box with no number to take asks for one.
+  for (QLineEdit* e : {IP[0], IP[1], IP[2], IP[3]})
+    if (e->text().trimmed().isEmpty()) return FieldCheck(e, false);
+  const std::optional<std::int32_t> station = platform::TextToInt32(platform::ToCp932(txtSno->text()));
+  if (!station) return FieldCheck(txtSno, false);
   RealCycleIdx = cmbCycle->currentIndex();
-  RealStation = txtSno->text().toInt();
+  RealStation = *station;
   RealIPAddress = IP[0]->text() + QLatin1Char('.') + IP[1]->text() + QLatin1Char('.') + IP[2]->text() +
                   QLatin1Char('.') + IP[3]->text();
   RealComPort = cmbCom->currentIndex() + 1;

@@ -248,7 +248,11 @@ void frmRealTrend::Form_Unload() {
   if (g_window == this) g_window = nullptr;
   core::RealTrendOpen = false;
   if (MenuStateSetHook) MenuStateSetHook();
-  if (frmRealInstant* inst = RealInstantWindow()) inst->close();
+  // The instant window goes with its MDI frame: no empty frame is left.
+  if (frmRealInstant* inst = RealInstantWindow()) {
+    if (QMdiSubWindow* sub = platform::ChildFrame(inst)) sub->close();
+    else inst->close();
+  }
 }
 
 void frmRealTrend::closeEvent(QCloseEvent* e) {

@@ -18,9 +18,11 @@ namespace {
 
 bool WaitExpired() { return !timerRealWait || !timerRealWait->Enabled(); }
 
-// The answer time-out counts from the request just sent.
+// The answer time-out counts from the request just sent and never ends
+// before its 5 seconds.
 void RestartWait() {
   if (!timerRealWait) return;
+  timerRealWait->SetPrecise(true);
   timerRealWait->SetEnabled(false);
   timerRealWait->SetEnabled(true);
 }

@@ -15,7 +15,9 @@
 #include "core/state.h"
 #include "core/uitext.h"
 #include "platform/clock.h"
+#include "platform/modal.h"
 #include "preview/frmprintpreview.h"
+#include "print/dialogs.h"
 #include "print/printer.h"
 #include "print/state.h"
 #include "shell/targets.h"
@@ -75,7 +77,7 @@ TEST_F(PreviewTest, PaperAtHalfZoom) {
   EXPECT_EQ(r.PaperHeight, 8363);
   EXPECT_EQ(r.PictLeft, 50);
   EXPECT_EQ(r.PictWidth, 5954 - 100);
-  EXPECT_EQ(w->Picture1->Left(), 7500 - 5954 / 2.0);
+  EXPECT_EQ(w->Picture1->Left(), (w->Picture3->ScaleWidth() - w->VScroll1->Width()) / 2 - 5954 / 2.0);
   EXPECT_EQ(w->Picture1->Top(), 80);
   EXPECT_EQ(w->Picture2->Width(), 5854);
   // Landscape swaps the paper; the scroll bar moves it back and forth.
@@ -218,6 +220,91 @@ TEST_F(PreviewTest, ResizingLaysOutTheViewAndItsScrollBars) {
   Flush();
   EXPECT_EQ(w->Picture3->Width(), 700 * 15);
   EXPECT_EQ(w->Picture3->Height(), 600 * 15 - 600);
+}
+
+// Every edge of the paper can be brought into the view with the scroll
+// bars, whatever the zoom, the window's size and the orientation; the paper
+// stands where the bars' values say, before and after the page is built anew.
+TEST_F(PreviewTest, EveryPartOfThePaperCanBeReached) {
+  frmPrintpreview* w = OpenPreview(Desc(600, {{1, 2}}));
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    int orient, widthPx, heightPx, zoomSteps;  // zoom 0.5 + 0.1 x steps
+  } cases[] = {
+      {2, 1280, 1000, 6},  // landscape at zoom 1.0: wider than the 15000-twip view
+      {1, 700, 1000, 6},   // portrait in a narrow window
+      {1, 700, 1000, -3},  // portrait at zoom 0.3 still wider than the window
+      {2, 1920, 1080, 6},  // landscape in a wide window: no scrolling across
+      {1, 1920, 1080, 0},
+      {2, 500, 300, -3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.orient << " " << c.widthPx << "x" << c.heightPx << " " << c.zoomSteps);
+    w->resize(c.widthPx, c.heightPx);
+    Flush();
+    print::PrvZoom = 0.5;
+    w->Command1_Click(c.orient == 1 ? 4 : 5);
+    for (int i = 0; i < std::abs(c.zoomSteps); ++i) w->Command1_Click(c.zoomSteps > 0 ? 6 : 7);
+    const double viewW = w->Picture3->ScaleWidth() - w->VScroll1->Width();
+    const double viewH = w->Picture3->ScaleHeight() - w->HScroll1->Height();
+    const double paperW = w->Picture1->Width(), paperH = w->Picture1->Height();
+    ASSERT_EQ(paperW, preview::PreviewPages[static_cast<std::size_t>(c.orient)].PaperWidth);
+    // Across: at one end the left edge shows, at the other the right edge.
+    w->HScroll1->SetValue(w->HScroll1->Min());
+    EXPECT_GE(w->Picture1->Left(), 0);
+    w->HScroll1->SetValue(w->HScroll1->Max());
+    EXPECT_LE(w->Picture1->Left() + paperW, viewW);
+    if (paperW + 160 <= viewW) {
+      EXPECT_EQ(w->HScroll1->Min(), 0);
+      EXPECT_EQ(w->HScroll1->Max(), 0);
+      EXPECT_EQ(w->Picture1->Left(), viewW / 2 - paperW / 2);
+    }
+    // Down: the top edge at 0, the bottom edge at the end.
+    w->VScroll1->SetValue(0);
+    EXPECT_EQ(w->Picture1->Top(), 80);
+    w->VScroll1->SetValue(w->VScroll1->Max());
+    EXPECT_LE(w->Picture1->Top() + paperH, viewH);
+    // A new build keeps the paper where the bars say.
+    const std::int16_t h = w->HScroll1->Max(), v = w->VScroll1->Max();
+    w->Command1_Click(3);
+    EXPECT_EQ(w->HScroll1->Value(), h);
+    EXPECT_EQ(w->VScroll1->Value(), v);
+    EXPECT_EQ(w->Picture1->Left(), viewW / 2 - paperW / 2 - h);
+    EXPECT_EQ(w->Picture1->Top(), 80 - v);
+  }
+}
+
+// Print settings, accepted or cancelled, then Close: the main window is
+// enabled, and an activation of the closed preview that the window system
+// delivers late does not disable it again.
+TEST_F(PreviewTest, MainWindowIsUsableAfterPrintSettingsAndClose) {
+  ASSERT_NE(Open(Desc(600, {{1, 2}})), nullptr);
+  for (bool accept : {true, false}) {
+    SCOPED_TRACE(accept ? "OK" : "Cancel");
+    form->mnuFileV_Click();
+    Flush();
+    frmPrintpreview* w = preview::PreviewWindow();
+    ASSERT_NE(w, nullptr);
+    w->Form_Activate();
+    EXPECT_FALSE(form->isEnabled());
+    platform::SetModalHandler([accept](QDialog& d) {
+      auto* settings = dynamic_cast<print::dlgPrnSet*>(&d);
+      ASSERT_NE(settings, nullptr);
+      if (accept) settings->OKButton_Click();
+      else settings->CancelButton_Click();
+    });
+    w->Command1_Click(2);
+    platform::SetModalHandler({});
+    w->Form_Activate();  // back from the dialog
+    EXPECT_FALSE(form->isEnabled());
+    w->Command1_Click(8);
+    EXPECT_TRUE(form->isEnabled());
+    w->Form_Activate();
+    EXPECT_TRUE(form->isEnabled());
+    Flush();
+    EXPECT_EQ(preview::PreviewWindow(), nullptr);
+    EXPECT_TRUE(form->isEnabled());
+  }
 }
 
 // Dark pixels of a that have a dark pixel of b within r pixels, as a share.

@@ -8,8 +8,13 @@
 // landscape: the landscape page; span=S: the trend shows S seconds from the
 // file's start; next=N: N presses of the next-page button;
 // zoom=N: N presses of zoom in (a negative N zooms out); dialogs: also writes
-// the title and print settings dialogs beside out.png (-title.png, -set.png).
+// the title and print settings dialogs beside out.png (-title.png, -set.png);
+// scroll=left|right: the horizontal scroll bar at its end; width=N: the
+// preview N pixels wide (1280 unless told); settings=ok|cancel:
+// Print settings answered so, then Close, and out.png shows the main window
+// (manual: clicked from outside, out.png taken after 20 seconds).
 #include <QApplication>
+#include <cstdio>
 #include <QPrinter>
 #include <QTimer>
 
@@ -31,6 +36,8 @@ int main(int argc, char** argv) {
   const bool horizontal = QString::fromLocal8Bit(argv[2]) != QLatin1String("v");
   int first = 3, scales = 1, next = 0, zoom = 0, span = 0;
   bool all = false, landscape = false, group9 = false, dialogs = false;
+  QString scroll, settingsAnswer;
+  int previewWidth = 1280;
   for (; first < argc; ++first) {
     const QString a = QString::fromLocal8Bit(argv[first]);
     if (a == QLatin1String("s2") || a == QLatin1String("s3")) scales = a.back().digitValue();
@@ -41,6 +48,9 @@ int main(int argc, char** argv) {
     else if (a.startsWith(QLatin1String("next="))) next = a.mid(5).toInt();
     else if (a.startsWith(QLatin1String("span="))) span = a.mid(5).toInt();
     else if (a.startsWith(QLatin1String("zoom="))) zoom = a.mid(5).toInt();
+    else if (a.startsWith(QLatin1String("scroll="))) scroll = a.mid(7);
+    else if (a.startsWith(QLatin1String("width="))) previewWidth = a.mid(6).toInt();
+    else if (a.startsWith(QLatin1String("settings="))) settingsAnswer = a.mid(9);
     else break;
   }
   if (!shell::Main()) return 1;
@@ -82,9 +92,21 @@ int main(int argc, char** argv) {
     f->mnuFileV_Click();
     preview::frmPrintpreview* w = preview::PreviewWindow();
     if (!w) return;
-    w->resize(1280, 1000);
+    w->resize(previewWidth, 1000);
     for (int i = 0; i < next; ++i) w->Command1_Click(10);
     for (int i = 0; i < std::abs(zoom); ++i) w->Command1_Click(zoom > 0 ? 6 : 7);
+    if (scroll == QLatin1String("left")) w->HScroll1->SetValue(w->HScroll1->Min());
+    if (scroll == QLatin1String("right")) w->HScroll1->SetValue(w->HScroll1->Max());
+    if (settingsAnswer == QLatin1String("ok") || settingsAnswer == QLatin1String("cancel")) {
+      // The dialog's own modal loop, answered by a click once it shows.
+      QTimer::singleShot(800, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+          if (auto* d = dynamic_cast<print::dlgPrnSet*>(top); d && d->isVisible())
+            (settingsAnswer == QLatin1String("ok") ? d->OKButton : d->CancelButton)->click();
+      });
+      w->Command1_Click(2);
+      QTimer::singleShot(500, [w] { w->Command1_Click(8); });
+    }
     if (dialogs) {
       const QString stem = out.left(out.size() - 4);
       print::dlgTitle title(w);
@@ -98,8 +120,18 @@ int main(int argc, char** argv) {
     }
   });
   if (!pdf)
-    QTimer::singleShot(3000, [&] {
-      if (preview::frmPrintpreview* w = preview::PreviewWindow()) w->grab().save(out);
+    // settings=manual: the buttons are clicked from outside (xdotool) within
+    // 20 seconds.
+    QTimer::singleShot(settingsAnswer == QLatin1String("manual") ? 20000 : 3000, [&] {
+      if (!settingsAnswer.isEmpty()) {
+        std::printf("preview open %d, main window enabled %d\n", preview::PreviewWindow() != nullptr, f->isEnabled());
+        f->grab().save(out);
+      } else if (preview::frmPrintpreview* w = preview::PreviewWindow()) {
+        const preview::PreviewPageRec& r = preview::PreviewPages[core::PaperOrient == 2 ? 2 : 1];
+        std::printf("paper left %.0f width %d view %d, scroll %d..%d at %d\n", w->Picture1->Left(), r.PaperWidth,
+                    r.ViewWidth, w->HScroll1->Min(), w->HScroll1->Max(), w->HScroll1->Value());
+        w->grab().save(out);
+      }
       QApplication::exit(0);
     });
   return app.exec();

@@ -112,23 +112,20 @@ TEST_F(PrintDialogsTest, SettingsAreStoredAndWritten) {
   EXPECT_EQ(core::GetIniString("PALL", "PRINT", ini), "1");
 }
 
-TEST_F(PrintDialogsTest, AFixedStepOfNothingIsRefused) {
+TEST_F(PrintDialogsTest, AFixedStepOfNothingIsStored) {
   print::dlgPrnSet dlg;
   dlg.Option1->setChecked(true);
   dlg.ComboDay->setCurrentIndex(0);
   dlg.ComboHour->setCurrentIndex(0);
   dlg.ComboMin->setCurrentIndex(0);
   dlg.OKButton_Click();
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], core::UiText(11134));
-  EXPECT_EQ(core::PrnPall, 0);
-  EXPECT_TRUE(print::PrintRangeStr.empty());
-  EXPECT_EQ(core::GetIniString("PALL", "PRINT", core::IniPath()), "ERROR");
-  // With a step it goes through.
-  dlg.ComboMin->setCurrentIndex(30);
-  dlg.OKButton_Click();
+  EXPECT_TRUE(shown.empty());
   EXPECT_EQ(core::PrnPall, 2);
-  EXPECT_EQ(core::PrnMin, 30);
+  EXPECT_EQ(print::PrintRangeStr, "All");
+  EXPECT_EQ(core::PrnDay + core::PrnHour + core::PrnMin, 0);
+  const std::string ini = core::IniPath();
+  EXPECT_EQ(core::GetIniString("PALL", "PRINT", ini), "2");
+  EXPECT_EQ(core::GetIniString("MIN", "PRINT", ini), "0");
 
   // Cancel changes nothing.
   print::dlgPrnSet again;

@@ -92,7 +92,7 @@ TEST_F(JobTest, ContinuousPages) {
   } cases[] = {
       {1, 0, 0, 0, 0, 2},   // two windows at most with a page count of 2
       {1, 8, 0, 0, 0, 9},   // 0, 1000, .. 8000: the ninth reaches the end
-      {2, 8, 0, 0, 0, 1},   // a fixed step of nothing: one window
+      {2, 8, 0, 0, 0, 10},  // a fixed step of nothing: the first window up to the limit
       {2, 8, 0, 1, 30, 2},  // 5400 s
       {0, 3, 0, 0, 0, 5},   // the range kind only matters for the step
   };
@@ -103,7 +103,13 @@ TEST_F(JobTest, ContinuousPages) {
     core::PrnHour = c.hour;
     core::PrnMin = c.min;
     EXPECT_EQ(Print(), c.sheets) << c.pall << " " << c.page;
-    EXPECT_EQ(print::PageSequence().size(), c.sheets);
+    const std::vector<print::PageSpec> pages = print::PageSequence();
+    EXPECT_EQ(pages.size(), c.sheets);
+    if (c.pall == 2 && c.day + c.hour + c.min == 0)
+      for (const print::PageSpec& page : pages) {
+        EXPECT_EQ(page.start, 0);
+        EXPECT_EQ(page.end, 1000);
+      }
   }
   // "all" in other letters is one screen.
   print::PrintRangeStr = "all";

@@ -9,6 +9,7 @@
 #include "core/startup.h"
 #include "core/state.h"
 #include "core/uitext.h"
+#include "platform/codepage.h"
 #include "print/printer.h"
 #include "print/state.h"
 #include "shell/targets.h"
@@ -20,9 +21,7 @@ QString RunTool(const QString& program, const QStringList& args) {
   QProcess p;
   p.start(program, args);
   if (!p.waitForFinished(60000)) return QString();
-  // The PDF maps some ideographs to their radical forms: compare the
-  // compatibility forms.
-  return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+  return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 int PdfPages(const QString& pdf) {
@@ -63,7 +62,7 @@ TEST_F(PrintPdfTest, OneScreenWithItsHeader) {
   ASSERT_TRUE(QFile::exists(pdf));
   EXPECT_EQ(PdfPages(pdf), 1);
   const QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-  auto has = [&text](const QString& t) { return text.contains(t.normalized(QString::NormalizationForm_KC)); };
+  auto has = [&text](const QString& t) { return text.contains(t); };
   EXPECT_TRUE(has(core::UiText(15000))) << text.toStdString();
   EXPECT_TRUE(has(core::UiText(15002)));
   EXPECT_TRUE(has(QStringLiteral("LINE")));
@@ -74,6 +73,30 @@ TEST_F(PrintPdfTest, OneScreenWithItsHeader) {
   EXPECT_EQ(core::CurDisplay().ViewEnd, end);
   EXPECT_EQ(core::CurDisplay().ColCount, cols);
   EXPECT_TRUE(shown.empty());
+}
+
+// The PDF's text reads back as what is printed, character for character:
+// digits, kanji (which share glyphs with radicals) and half-width kana.
+TEST_F(PrintPdfTest, TextLayerReadsBackAsPrinted) {
+  zvtest::MeasDesc desc = Desc(600, {{1, 2, 3}});
+  desc.serial = "SN-101";
+  desc.version = "V1.02";
+  desc.channels[0].tag = "CH01";
+  desc.channels[0].color = 1;
+  desc.channels[1].tag = platform::ToCp932(QStringLiteral("ﾎﾞｲﾗ1"));
+  desc.channels[1].color = 2;
+  desc.channels[2].tag = platform::ToCp932(QStringLiteral("日量"));
+  desc.channels[2].unit = platform::ToCp932(QStringLiteral("m3/日"));
+  ASSERT_NE(Open(desc, "S0101.FDT"), nullptr);
+  form->mnuFilePrint_Click();
+  ASSERT_TRUE(QFile::exists(pdf));
+  const QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  for (const QString& t : {QStringLiteral("S0101.FDT"), QStringLiteral("SN-101"), QStringLiteral("V1.02"),
+                           QStringLiteral("CH01"), QStringLiteral("赤"), QStringLiteral("青"), QStringLiteral("ﾎﾞｲﾗ1"),
+                           QStringLiteral("日量"), QStringLiteral("m3/日"), core::UiText(15003), QStringLiteral("1秒")})
+    EXPECT_TRUE(text.contains(t)) << t.toStdString() << "\n" << text.toStdString();
+  // No radical stands for an ideograph.
+  for (QChar c : text) EXPECT_FALSE(c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF) << text.toStdString();
 }
 
 TEST_F(PrintPdfTest, ContinuousPagesOfTwoSheets) {

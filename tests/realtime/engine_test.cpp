@@ -5,6 +5,7 @@
 #include "core/uitext.h"
 #include "fixture.h"
 #include "platform/codepage.h"
+#include "platform/msgbox.h"
 #include "realtime/engine.h"
 #include "realtime/model.h"
 #include "realtime/state.h"
@@ -225,6 +226,53 @@ TEST_F(EngineTest, UnreachablePeerIsAnErrorAtEveryBlockUntilStop) {
   const int errors = ui.states.size();
   RunFor(300);
   EXPECT_EQ(ui.states.size(), errors);
+}
+
+// A station that no request frame can carry: Start says so once and the run
+// never begins; nothing connects and nothing is sent.
+TEST_F(EngineTest, StartWithAStationAFrameCannotCarry) {
+  ASSERT_TRUE(StartPeer(true, 30));
+  QStringList shown;
+  platform::SetMsgBoxHandler([&shown](const QString& t, int, const QString&) {
+    shown << t;
+    return platform::vbOK;
+  });
+  for (std::int32_t station : {300, 256, -1}) {
+    shown.clear();
+    RealStation = station;
+    cmdStart_Click();
+    RunFor(300);
+    ASSERT_EQ(shown.size(), 1) << station;
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("255"))) << shown[0].toStdString();
+    EXPECT_FALSE(RealRunning);
+    EXPECT_EQ(RealConnState, 0);
+    EXPECT_TRUE(ui.startEnabled);
+    EXPECT_TRUE(ui.states.isEmpty());
+    EXPECT_EQ(sock.GetState(), platform::TcpClient::sckClosed);
+  }
+  EXPECT_TRUE(sim.TakeRequests().isEmpty());
+  // The ends of the range start a run.
+  shown.clear();
+  for (std::int32_t station : {0, 255}) {
+    RealStation = station;
+    cmdStart_Click();
+    EXPECT_TRUE(shown.isEmpty()) << station;
+    EXPECT_TRUE(RealRunning);
+    subRealStop();
+  }
+  platform::SetMsgBoxHandler({});
+}
+
+// The answer time-out runs on a precise timer, which never ends the wait
+// before its 5 seconds (a coarse one may end it up to 5 % early).
+TEST_F(EngineTest, AnswerTimeOutIsPrecise) {
+  ASSERT_TRUE(StartPeer(true, 30));
+  EXPECT_FALSE(wait.Precise());
+  cmdStart_Click();
+  ASSERT_TRUE(RunUntil([] { return RealConnState == 3; }));
+  EXPECT_TRUE(wait.Enabled());
+  EXPECT_TRUE(wait.Precise());
+  EXPECT_EQ(wait.Interval(), 5000);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The real-time settings dialog: reading section REALTIME, the field checks,
-// and Show, which checks everything before it writes.
+// and Show, which writes back what it shows.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -174,44 +174,51 @@ TEST_F(RealSetTest, ShowWritesSixKeysAndOpensTrend) {
   EXPECT_EQ(RealComPort, 3);
 }
 
-// Show checks every box and list before it writes anything.
-TEST_F(RealSetTest, ShowRefusesUnusableValuesWithoutWriting) {
+// Show takes what the dialog shows: a station beyond 255 and lists with no
+// item chosen, read from the file, go back unchanged and without a message.
+TEST_F(RealSetTest, ShowWritesBackWhatTheFileGaveUnchanged) {
   auto keys = Complete();
   keys["STATION"] = "300";
+  keys["COM"] = "0";
+  keys["BOUDRATE"] = "-1";
+  keys["PARITY"] = "-1";
+  keys["COMMUNICATION"] = "-1";
+  keys["IP"] = "10.01.2.3";
   Write(keys);
+  frmRealSet d;
+  EXPECT_TRUE(shown.isEmpty());
+  EXPECT_EQ(d.txtSno->text(), QStringLiteral("300"));
+  d.cmdShow_Click();
+  EXPECT_TRUE(shown.isEmpty());
+  EXPECT_EQ(trendShown, 1);
+  for (const char* k : {"STATION", "COM", "BOUDRATE", "PARITY", "COMMUNICATION", "IP"})
+    EXPECT_EQ(Key(k), keys[k]) << k;
+  EXPECT_EQ(RealStation, 300);
+  EXPECT_EQ(RealComPort, 0);
+  EXPECT_EQ(RealCommType, -1);
+}
+
+// A box left empty has no number to take: Show asks for one and writes
+// nothing.
+TEST_F(RealSetTest, ShowAsksForAnEmptyBox) {
+  Write(Complete());
   const std::string before = zvtest::ReadFileBytes(core::IniPath());
   frmRealSet d;
-  EXPECT_EQ(d.txtSno->text(), QStringLiteral("300"));  // shown as read
-  d.cmbCommunication->setCurrentIndex(1);
-  d.cmdShow_Click();
-  ASSERT_EQ(shown.size(), 1);
-  EXPECT_EQ(shown[0], Range255());
-  EXPECT_EQ(trendShown, 0);
-  EXPECT_EQ(zvtest::ReadFileBytes(core::IniPath()), before);
-
-  d.txtSno->setText(QStringLiteral("3"));
-  d.IP[1]->setText(QString());
-  shown.clear();
-  d.cmdShow_Click();
-  EXPECT_EQ(shown.size(), 1);
-  EXPECT_EQ(zvtest::ReadFileBytes(core::IniPath()), before);
-
-  d.IP[1]->setText(QStringLiteral("1"));
-  d.cmbRate->setCurrentIndex(-1);
-  shown.clear();
-  d.cmdShow_Click();
-  EXPECT_EQ(shown.size(), 1);
-  EXPECT_EQ(trendShown, 0);
-  EXPECT_EQ(zvtest::ReadFileBytes(core::IniPath()), before);
-  EXPECT_EQ(RealCommType, 0);
-
-  d.cmbRate->setCurrentIndex(0);
+  for (QLineEdit* box : {d.txtSno, d.IP[1]}) {
+    const QString kept = box->text();
+    box->setText(QString());
+    shown.clear();
+    d.cmdShow_Click();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0], Range255());
+    EXPECT_EQ(trendShown, 0);
+    EXPECT_EQ(zvtest::ReadFileBytes(core::IniPath()), before);
+    box->setText(kept);
+  }
   shown.clear();
   d.cmdShow_Click();
   EXPECT_TRUE(shown.isEmpty());
   EXPECT_EQ(trendShown, 1);
-  EXPECT_EQ(Key("STATION"), "3");
-  EXPECT_EQ(Key("IP"), "10.1.2.3");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "fixture.h"
 #include "platform/codepage.h"
 #include "platform/controls.h"
+#include "platform/mdiframe.h"
 #include "platform/surface.h"
 #include "realtime/engine.h"
 #include "realtime/frmrealinstant.h"
@@ -545,6 +546,29 @@ TEST_F(TrendTest, TabsOfTrendAndInstantWindowsInStep) {
   delete trend;  // closing the trend window closes the instant window
   EXPECT_FALSE(core::RealInstantOpen);
   QCoreApplication::processEvents();
+}
+
+// In the main window's MDI area, closing the trend window takes the instant
+// window with its frame: no empty frame stays behind.
+TEST_F(TrendTest, ClosingTheTrendLeavesNoEmptyFrame) {
+  platform::MdiFrame frame;
+  frame.resize(1200, 900);
+  frame.show();
+  AddChildHook = [&frame](QWidget* w) { frame.AddChild(w); };
+  RealTrendDraw = nullptr;
+  ShowRealTrend();
+  frmRealTrend* trend = RealTrendWindow();
+  ASSERT_NE(trend, nullptr);
+  ShowRealInstant();
+  ASSERT_NE(RealInstantWindow(), nullptr);
+  ASSERT_EQ(frame.mdiArea()->subWindowList().size(), 2);
+  platform::ChildFrame(trend)->close();  // the frame's close box
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(core::RealTrendOpen);
+  EXPECT_FALSE(core::RealInstantOpen);
+  EXPECT_TRUE(frame.mdiArea()->subWindowList().isEmpty());
+  AddChildHook = nullptr;
 }
 
 TEST_F(TrendTest, InstantValueTexts) {

@@ -1,0 +1,254 @@
+#include "platform/pagefont.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QHash>
+#include <QRawFont>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <algorithm>
+#include <array>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// Reads that run past the end of a table give 0.
+quint16 U16(const QByteArray& b, qsizetype at) {
+  return at >= 0 && at + 2 <= b.size() ? qFromBigEndian<quint16>(b.constData() + at) : 0;
+}
+quint32 U32(const QByteArray& b, qsizetype at) {
+  return at >= 0 && at + 4 <= b.size() ? qFromBigEndian<quint32>(b.constData() + at) : 0;
+}
+void Put16(QByteArray& b, quint16 v) {
+  char c[2];
+  qToBigEndian(v, c);
+  b.append(c, 2);
+}
+void Put32(QByteArray& b, quint32 v) {
+  char c[4];
+  qToBigEndian(v, c);
+  b.append(c, 4);
+}
+
+using CharMap = std::map<char32_t, quint32>;  // code point -> glyph
+
+void ReadFormat12(const QByteArray& t, qsizetype at, CharMap& m) {
+  const quint32 groups = U32(t, at + 12);
+  for (quint32 g = 0; g < groups; ++g) {
+    const qsizetype p = at + 16 + 12 * static_cast<qsizetype>(g);
+    if (p + 12 > t.size()) break;
+    const quint32 first = U32(t, p), last = std::min<quint32>(U32(t, p + 4), 0x10FFFF), glyph = U32(t, p + 8);
+    for (quint32 c = first; c <= last; ++c)
+      if (glyph + (c - first) != 0) m[c] = glyph + (c - first);
+  }
+}
+
+void ReadFormat4(const QByteArray& t, qsizetype at, CharMap& m) {
+  const qsizetype segX2 = U16(t, at + 6);
+  const qsizetype ends = at + 14, starts = ends + segX2 + 2, deltas = starts + segX2, offsets = deltas + segX2;
+  for (qsizetype s = 0; s < segX2; s += 2) {
+    const quint32 first = U16(t, starts + s), last = U16(t, ends + s);
+    const quint16 delta = U16(t, deltas + s), rangeOffset = U16(t, offsets + s);
+    for (quint32 c = first; c <= last && c != 0xFFFF; ++c) {
+      quint16 glyph = 0;
+      if (rangeOffset == 0) {
+        glyph = static_cast<quint16>(c + delta);
+      } else {
+        glyph = U16(t, offsets + s + rangeOffset + 2 * static_cast<qsizetype>(c - first));
+        if (glyph != 0) glyph = static_cast<quint16>(glyph + delta);
+      }
+      if (glyph != 0) m[c] = glyph;
+    }
+  }
+}
+
+// The Unicode character map of a 'cmap' table: the full one (format 12)
+// when the font has it, else the one of the basic plane (format 4).
+CharMap ReadCharMap(const QByteArray& t) {
+  qsizetype best = -1;
+  int bestScore = 0;
+  const int n = U16(t, 2);
+  for (int i = 0; i < n; ++i) {
+    const int platform = U16(t, 4 + 8 * i), encoding = U16(t, 6 + 8 * i);
+    const qsizetype at = U32(t, 8 + 8 * i);
+    const bool unicode = platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10));
+    const int format = U16(t, at);
+    const int score = !unicode ? 0 : format == 12 ? 2 : format == 4 ? 1 : 0;
+    if (score > bestScore) {
+      bestScore = score;
+      best = at;
+    }
+  }
+  CharMap m;
+  if (bestScore == 2) ReadFormat12(t, best, m);
+  else if (bestScore == 1) ReadFormat4(t, best, m);
+  return m;
+}
+
+bool IsUnifiedIdeograph(char32_t c) {
+  return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// Drops the code points below the ideographs (the radicals) that share an
+// ideograph's glyph, so that the glyph reads back as the ideograph.
+void KeepIdeographsOwnGlyphs(CharMap& m) {
+  std::vector<quint32> ideographGlyphs;
+  for (const auto& [c, g] : m)
+    if (IsUnifiedIdeograph(c)) ideographGlyphs.push_back(g);
+  std::sort(ideographGlyphs.begin(), ideographGlyphs.end());
+  for (auto it = m.begin(); it != m.end() && it->first < 0x3400;) {
+    if (std::binary_search(ideographGlyphs.begin(), ideographGlyphs.end(), it->second)) it = m.erase(it);
+    else ++it;
+  }
+}
+
+// One format-12 subtable, listed as Unicode (0, 4) and as Windows full
+// Unicode (3, 10): a font engine looking for either finds the same map, and
+// none makes one up from glyph names.
+QByteArray BuildCharMapTable(const CharMap& m) {
+  std::vector<std::array<quint32, 3>> groups;  // first, last, glyph of first
+  for (const auto& [c, g] : m) {
+    if (!groups.empty() && groups.back()[1] + 1 == c && groups.back()[2] + (c - groups.back()[0]) == g) groups.back()[1] = c;
+    else groups.push_back({static_cast<quint32>(c), static_cast<quint32>(c), g});
+  }
+  QByteArray t;
+  Put16(t, 0);
+  Put16(t, 2);
+  for (const auto [platform, encoding] : {std::pair<quint16, quint16>{0, 4}, {3, 10}}) {
+    Put16(t, platform);
+    Put16(t, encoding);
+    Put32(t, 20);
+  }
+  Put16(t, 12);
+  Put16(t, 0);
+  Put32(t, static_cast<quint32>(16 + 12 * groups.size()));
+  Put32(t, 0);
+  Put32(t, static_cast<quint32>(groups.size()));
+  for (const auto& g : groups)
+    for (quint32 v : g) Put32(t, v);
+  return t;
+}
+
+QByteArray BuildNameTable(const QString& family, bool bold) {
+  const QString style = bold ? QStringLiteral("Bold") : QStringLiteral("Regular");
+  QString postscript = family;
+  postscript.remove(QLatin1Char(' '));
+  const std::pair<quint16, QString> names[] = {
+      {1, family}, {2, style}, {4, family + QLatin1Char(' ') + style}, {6, postscript + QLatin1Char('-') + style}};
+  QByteArray records, strings;
+  for (const auto& [id, text] : names) {
+    QByteArray utf16;
+    for (QChar ch : text) Put16(utf16, ch.unicode());
+    Put16(records, 3);       // Windows
+    Put16(records, 1);       // Unicode
+    Put16(records, 0x409);   // English
+    Put16(records, id);
+    Put16(records, static_cast<quint16>(utf16.size()));
+    Put16(records, static_cast<quint16>(strings.size()));
+    strings += utf16;
+  }
+  QByteArray t;
+  Put16(t, 0);
+  Put16(t, static_cast<quint16>(std::size(names)));
+  Put16(t, static_cast<quint16>(6 + records.size()));
+  return t + records + strings;
+}
+
+// The font file of the given tables, in tag order, each on a 4-byte
+// boundary. Checksums are left at 0: font engines do not check them.
+QByteArray BuildFontFile(std::vector<std::pair<QByteArray, QByteArray>> tables) {
+  std::sort(tables.begin(), tables.end());
+  const bool cff = std::any_of(tables.begin(), tables.end(), [](const auto& t) { return t.first == "CFF "; });
+  const auto n = static_cast<quint16>(tables.size());
+  quint16 power = 1, log2 = 0;
+  while (power * 2 <= n) {
+    power = static_cast<quint16>(power * 2);
+    ++log2;
+  }
+  QByteArray file;
+  Put32(file, cff ? 0x4F54544Fu : 0x00010000u);  // 'OTTO' or TrueType outlines
+  Put16(file, n);
+  Put16(file, static_cast<quint16>(16 * power));
+  Put16(file, log2);
+  Put16(file, static_cast<quint16>(16 * n - 16 * power));
+  QByteArray body;
+  const qsizetype start = 12 + 16 * static_cast<qsizetype>(n);
+  for (const auto& [tag, data] : tables) {
+    file += tag;
+    Put32(file, 0);
+    Put32(file, static_cast<quint32>(start + body.size()));
+    Put32(file, static_cast<quint32>(data.size()));
+    body += data;
+    while (body.size() % 4 != 0) body.append('\0');
+  }
+  return file + body;
+}
+
+// Writes the page face of one weight of `source` as `family`; false when
+// the font has no tables to build it from or the file cannot be written.
+bool AddPageFace(const QFont& source, const QString& family, bool bold, const QString& path) {
+  const QRawFont raw = QRawFont::fromFont(source);
+  if (!raw.isValid()) return false;
+  CharMap map = ReadCharMap(raw.fontTable("cmap"));
+  if (map.empty()) return false;
+  KeepIdeographsOwnGlyphs(map);
+  std::vector<std::pair<QByteArray, QByteArray>> tables{{"cmap", BuildCharMapTable(map)},
+                                                        {"name", BuildNameTable(family, bold)}};
+  // Everything of the face but its glyph substitutions and its own names.
+  for (const char* tag : {"BASE", "CFF ", "CFF2", "GDEF", "GPOS", "OS/2", "VORG", "cvt ", "fpgm", "gasp", "glyf", "hdmx",
+                          "head", "hhea", "hmtx", "kern", "loca", "maxp", "post", "prep", "vhea", "vmtx"}) {
+    const QByteArray data = raw.fontTable(tag);
+    if (!data.isEmpty()) tables.emplace_back(QByteArray(tag), data);
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  const QByteArray bytes = BuildFontFile(std::move(tables));
+  if (file.write(bytes) != bytes.size() || !file.flush()) return false;
+  file.close();
+  // From a file, not from memory: only a face with a file is embedded in a
+  // PDF as a font; one from memory would be drawn as outlines without text.
+  return QFontDatabase::addApplicationFont(path) >= 0;
+}
+
+// The page face's family of a font family, empty when it cannot be built.
+QString PageFamily(const QFont& font) {
+  static QHash<QString, QString> built;
+  static std::unique_ptr<QTemporaryDir> dir;
+  const QString source = font.family();
+  auto it = built.constFind(source);
+  if (it != built.constEnd()) return *it;
+  QString family;
+  if (!dir) dir = std::make_unique<QTemporaryDir>();
+  if (dir->isValid()) {
+    const QString name = QStringLiteral("Mirukano Page %1").arg(built.size() + 1);
+    QFont regular = font;
+    regular.setBold(false);
+    regular.setItalic(false);
+    if (AddPageFace(regular, name, false, dir->filePath(QStringLiteral("page%1.otf").arg(built.size() + 1)))) {
+      family = name;
+      // A family without a bold face is made bold by the engine, as on screen.
+      QFont bold = regular;
+      bold.setBold(true);
+      if (QRawFont::fromFont(bold).weight() >= QFont::DemiBold)
+        AddPageFace(bold, name, true, dir->filePath(QStringLiteral("page%1b.otf").arg(built.size() + 1)));
+    }
+  }
+  built.insert(source, family);
+  return family;
+}
+
+}  // namespace
+
+QFont PageFont(const QFont& font) {
+  const QString family = PageFamily(font);
+  if (family.isEmpty()) return font;
+  QFont f = font;
+  f.setFamilies({family});
+  return f;
+}
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+// The font that text reaches a printer page or a PDF file in. A PDF keeps,
+// beside each drawn glyph, the character it stands for, and Qt takes that
+// character from the font's character map: the lowest code point mapped to
+// the glyph, and none for a glyph that shaping substituted. With the CJK
+// fonts this turns 赤, 青 and 日 into their radicals (which share their
+// glyphs) and drops the digits (which shaping replaces by look-alikes).
+//
+// The page therefore draws with a face of its own built from the surface
+// font's own tables: the same outlines and metrics, no glyph substitution,
+// and a character map without the code points below the ideographs that
+// share an ideograph's glyph. It is registered once per program run.
+#include <QFont>
+
+namespace platform {
+
+// `font` with the page face of its family; `font` itself when no page face
+// can be built from it.
+QFont PageFont(const QFont& font);
+
+}  // namespace platform
