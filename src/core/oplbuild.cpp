@@ -7,6 +7,7 @@
 // stays a few megabytes whatever the length of the file.
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
@@ -1604,6 +1605,14 @@ void SetOplBuildSimdForTest(std::optional<bool> on) { g_simdForTest = on; }
 
 void SetOplBuildWideSimdForTest(std::optional<bool> on) { g_wideForTest = on; }
 
+OplKernel OplBuildKernel() {
+#ifdef ZV_BUILD_AVX2
+  if (UseAvx512()) return OplKernel::Avx512;
+  if (UseAvx2()) return OplKernel::Avx2;
+#endif
+  return OplKernel::Plain;
+}
+
 std::int16_t GetProgressStep(std::int32_t blocks) {
   if (blocks <= 100) {
     ProgressSetMax(blocks + 3);
@@ -1618,15 +1627,23 @@ std::int16_t GetProgressStep(std::int32_t blocks) {
 
 namespace {
 
+// A number with a fraction is refused, not rounded: it means the separator
+// was not where the channel's decimals put it, and its raw value would be wrong.
+std::optional<std::int16_t> WholeInt16(std::string_view t) {
+  const auto v = platform::ParseNumber(t);
+  if (!v || *v != std::floor(*v) || *v < -32768.0 || *v > 32767.0) return std::nullopt;
+  return static_cast<std::int16_t>(*v);
+}
+
 std::optional<std::int16_t> TextInt16Dropping(std::string_view t, int drop) {
   int v;
   if (t.size() <= 24 && PlainField<0>(t.data(), static_cast<int>(t.size()), drop, v)) {
     return static_cast<std::int16_t>(v);
   }
-  if (drop < 0) return platform::TextToInt16(t);
+  if (drop < 0) return WholeInt16(t);
   std::string rest(t);
   rest.erase(static_cast<std::size_t>(drop), 1);
-  return platform::TextToInt16(rest);
+  return WholeInt16(rest);
 }
 
 }  // namespace
