@@ -4,10 +4,12 @@
 // window from the work files and draws every layer.
 //
 // The work files are real: a measurement file is written and its work files
-// built, then the whole file is shown. Two files of each length: one whose
+// built, then the whole file is shown. Three files of each length: one whose
 // values move within every plot column (a sawtooth over the whole scale, so
-// every pen draws a band the full height of its scale in every column) and
-// one that moves slowly (narrow bands). Plots of 1920 and 3840 pixels.
+// every pen draws a band the full height of its scale in every column, all
+// pens over the same pixels), one where each pen's values are noise in a band
+// of its own (12 to 52 % of its scale) at a level of its own, and one that
+// moves slowly (narrow bands). Plots of 1920 and 3840 pixels.
 //
 // Baseline: the same strokes and joins drawn with one QPainter straight into
 // an image of the plot's size.
@@ -43,14 +45,27 @@ struct Scene {
   std::unique_ptr<trend::TrendWindow> window;
 };
 
+// The values of the files: slow waves, a sawtooth over the whole scale, or
+// noise in a band of each pen's own.
+enum Values { kSlow = 0, kSawtooth = 1, kBands = 2 };
+
+// A value in 0 .. n - 1 that looks random, the same for the same r and i.
+int Noise(std::int64_t r, int i, int n) {
+  std::uint64_t x = static_cast<std::uint64_t>(r) * 0x9E3779B97F4A7C15ULL + static_cast<std::uint64_t>(i) * 0xBF58476D1CE4E5B9ULL;
+  x ^= x >> 31;
+  x *= 0x94D049BB133111EBULL;
+  x ^= x >> 29;
+  return static_cast<int>(x % static_cast<std::uint64_t>(n));
+}
+
 // Writes the measurement file of `records` and builds its work files into
 // slot 1; kept while the same file is asked for again.
-void MakeWorkFiles(std::int64_t records, bool moving) {
+void MakeWorkFiles(std::int64_t records, Values values) {
   static std::int64_t haveRecords = 0;
-  static bool haveMoving = false;
+  static Values haveValues = kSlow;
   static std::vector<std::int32_t> levelPoints;
   static std::int16_t levels = 0;
-  if (haveRecords != records || haveMoving != moving) {
+  if (haveRecords != records || haveValues != values) {
     const std::string work = g_dir + "/work";
     fs::remove_all(work);
     fs::create_directories(work);
@@ -64,20 +79,29 @@ void MakeWorkFiles(std::int64_t records, bool moving) {
     const bool ok = zvtest::WriteMeasFile(file, layout, records, [&](std::int64_t r, std::int16_t* o) {
       int k = 0;
       for (int i = 0; i < kAnalog; ++i) {
-        int v;
-        if (moving) {
+        int v, v2;
+        if (values == kSawtooth) {
           v = static_cast<int>((r + i) % 4) * 333;  // 0 .. 999 within any four records
+          v2 = v + 1;
+        } else if (values == kBands) {
+          // Pen i's band: 120 .. 520 of the scale's 1000, from its own level.
+          const int height = 120 + 400 * ((i * 37) % 41) / 40;
+          const int low = (1000 - height) * ((i * 53) % 97) / 96;
+          const int a = low + Noise(r, 2 * i, height + 1), b = low + Noise(r, 2 * i + 1, height + 1);
+          v = std::min(a, b);
+          v2 = std::max(a, b);
         } else {
           const double t = static_cast<double>(r) / records;
           v = static_cast<int>(500 + 350 * std::sin(2 * M_PI * (t * (1 + i % 7) + i * 0.05)));
+          v2 = v + 3;
         }
         o[k++] = static_cast<std::int16_t>(v);
-        if (layout.analog[i].pair) o[k++] = static_cast<std::int16_t>(v + (moving ? 1 : 3));
+        if (layout.analog[i].pair) o[k++] = static_cast<std::int16_t>(v2);
       }
       for (int i = 0; i < kDigital; ++i) {
         const int on = static_cast<int>(static_cast<double>(r) / perColumn / (40 + i)) % 2;
         o[k++] = static_cast<std::int16_t>(on);
-        o[k++] = static_cast<std::int16_t>(moving ? 1 - on : on);
+        o[k++] = static_cast<std::int16_t>(values != kSlow ? 1 - on : on);
       }
     });
     if (!ok) {
@@ -98,7 +122,7 @@ void MakeWorkFiles(std::int64_t records, bool moving) {
     levelPoints = core::CurFile().LevelPoints;
     levels = core::CurFile().DecimLevels;
     haveRecords = records;
-    haveMoving = moving;
+    haveValues = values;
   }
   // The channel tables of the trend fixture over the work files' geometry.
   core::ResetState();
@@ -124,8 +148,8 @@ void MakeWorkFiles(std::int64_t records, bool moving) {
   core::CurFile().DecimLevels = levels;
 }
 
-Scene Build(std::int64_t records, bool moving, int pixels) {
-  MakeWorkFiles(records, moving);
+Scene Build(std::int64_t records, Values values, int pixels) {
+  MakeWorkFiles(records, values);
   core::CurDisplay().GroupNo = 9;
   Scene s;
   s.window = trendtest::MakeWindow(true, platform::MemoryControls::Kind::Raster, pixels * 15.0 + 30);
@@ -158,9 +182,9 @@ Scene Build(std::int64_t records, bool moving, int pixels) {
 
 void BM_TrendRedrawGroup9(benchmark::State& state) {
   const std::int64_t records = state.range(0);
-  const bool moving = state.range(1) != 0;
+  const Values values = static_cast<Values>(state.range(1));
   const int pixels = static_cast<int>(state.range(2));
-  Scene s = Build(records, moving, pixels);
+  Scene s = Build(records, values, pixels);
   for (auto _ : state) {
     trend::TrendRedrawAll();
     // The image as a widget would paint it.
@@ -173,7 +197,7 @@ void BM_TrendRedrawGroup9(benchmark::State& state) {
 
 void BM_BaselineRawPainter(benchmark::State& state) {
   const int pixels = static_cast<int>(state.range(2));
-  Scene s = Build(state.range(0), state.range(1) != 0, pixels);
+  Scene s = Build(state.range(0), static_cast<Values>(state.range(1)), pixels);
   trend::TrendRedrawAll();  // the range read
   const auto& d = core::CurDisplay();
   const int h = static_cast<int>(s.window->Picture1->ScaleHeight() / 15);
@@ -204,15 +228,15 @@ void BM_BaselineRawPainter(benchmark::State& state) {
 
 void Register() {
   for (std::int64_t records : {10'000, 10'000'000}) {
-    for (int moving : {1, 0}) {
+    for (int values : {kSawtooth, kBands, kSlow}) {
       for (int pixels : {1920, 3840}) {
         using Fn = void (*)(benchmark::State&);
         const std::pair<const char*, Fn> runs[] = {{"Redraw", BM_TrendRedrawGroup9},
                                                    {"BaselineRawPainter", BM_BaselineRawPainter}};
         for (const auto& [name, fn] : runs) {
           benchmark::RegisterBenchmark(name, fn)
-              ->Args({records, moving, pixels})
-              ->ArgNames({"records", "moving", "px"})
+              ->Args({records, values, pixels})
+              ->ArgNames({"records", "values", "px"})
               ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
               ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
               ->Unit(benchmark::kMillisecond);

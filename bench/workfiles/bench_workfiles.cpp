@@ -195,7 +195,7 @@ void BM_Load(benchmark::State& st) {
           l = Run({ZV_OPL_BUILD_RUN, "load", file, work});
           written = FolderBytes(work);
         } else {
-          b = Run({ZV_OPL_BUILD_RUN, "baseline", file, std::to_string(bytes), work + "/baseline.out"});
+          b = Run({ZV_OPL_BASELINE_RUN, file, std::to_string(bytes), work + "/baseline.out"});
         }
       }
       ClearFolder(work);

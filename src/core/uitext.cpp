@@ -11,9 +11,11 @@
 #include <vector>
 
 namespace core::detail {
-// The bytes of uitext.txt, compiled in by the build.
+// The bytes of uitext.txt and unittext.txt, compiled in by the build.
 extern const unsigned char kUiTextData[];
 extern const std::size_t kUiTextDataSize;
+extern const unsigned char kUnitTextData[];
+extern const std::size_t kUnitTextDataSize;
 }  // namespace core::detail
 
 namespace core {
@@ -39,11 +41,8 @@ QString Unquote(QStringView quoted) {
   return out;
 }
 
-std::vector<Entry> ParseTable() {
-  const QString all = QString::fromUtf8(QByteArrayView(
-      reinterpret_cast<const char*>(detail::kUiTextData), qsizetype(detail::kUiTextDataSize)));
-  std::vector<Entry> table;
-  table.reserve(1024);
+void ParseLines(const unsigned char* data, std::size_t size, std::vector<Entry>& table) {
+  const QString all = QString::fromUtf8(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
   for (QStringView line : QStringView(all).split(u'\n')) {
     if (line.endsWith(u'\r')) line.chop(1);
     if (line.isEmpty() || line.startsWith(u'#')) continue;
@@ -56,6 +55,13 @@ std::vector<Entry> ParseTable() {
     const bool quoted = text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"');
     table.emplace_back(id, quoted ? Unquote(text) : text.toString());
   }
+}
+
+std::vector<Entry> ParseTable() {
+  std::vector<Entry> table;
+  table.reserve(1024);
+  ParseLines(detail::kUiTextData, detail::kUiTextDataSize, table);
+  ParseLines(detail::kUnitTextData, detail::kUnitTextDataSize, table);
   // The first line of an id wins; later duplicates are ignored.
   std::stable_sort(table.begin(), table.end(),
                    [](const Entry& a, const Entry& b) { return a.first < b.first; });

@@ -88,6 +88,10 @@ void SetOplBuildSimdForTest(std::optional<bool> on);
 // Tests keep the vector conversion to 32-byte vectors (false) where the
 // processor has 64-byte ones.
 void SetOplBuildWideSimdForTest(std::optional<bool> on);
+// The conversion of text fields the build picks now, on this processor and
+// under the switches above.
+enum class OplKernel { Plain, Avx2, Avx512 };
+OplKernel OplBuildKernel();
 
 // Sets the progress bar's maximum for that many blocks and returns the
 // number of blocks per bar increment.
@@ -95,7 +99,7 @@ std::int16_t GetProgressStep(std::int32_t blocks);
 
 // A value field of a text record as its raw integer: the decimal separator in
 // front of the last Decimals characters is dropped, whatever it is. nullopt
-// when the rest is no number or leaves the 16-bit range. channel indexes the
+// when the rest is no whole number or leaves the 16-bit range. channel indexes the
 // current slot's channel table (1..AnalogCount).
 std::optional<std::int16_t> GetRawFromText(std::string_view text, std::int16_t channel);
 // The same with the number of decimals given.

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/eventfile.h"
@@ -357,6 +358,109 @@ TEST_F(MeasLoadTest, EveryErrorKindFailsCleanly) {
     std::string path = c.make(*this);
     EXPECT_EQ(FuncMeasFileOpen(path), 0);
     ExpectFailed(c.kind);
+  }
+}
+
+// Value fields of a text record through the whole load, with every
+// conversion the work-file build can pick: a field whose rest, once the
+// separator in front of the channel's decimals is taken out, is no whole
+// number in the 16-bit range fails the load; the unusual ones that are whole
+// load with their value.
+TEST_F(MeasLoadTest, ValueFieldsOfTextRecordsGetOneVerdictWhicheverConversionRuns) {
+  struct Restore {
+    ~Restore() {
+      SetOplBuildSimdForTest(std::nullopt);
+      SetOplBuildWideSimdForTest(std::nullopt);
+    }
+  } restore;
+  // Fields 0-7 are the pairs of channels 1-4, field 8 the single value of
+  // channel 5, fields 9-11 the digital inputs (header with a DI count only):
+  // eight fields or more, so the 64-byte conversion has a run to take.
+  MeasDesc s = zvtest::SimpleDesc(5, 4, 2, 12, k2004, 0);
+  s.channels[0].decimals = 2;
+  s.channels[1].decimals = 0;
+  s.channels[2].decimals = 1;
+  s.channels[4].decimals = 1;
+  struct Case {
+    int field;
+    const char* text;
+    std::optional<std::int16_t> raw;  // nullopt: the load fails
+    bool diOnly = false;
+  };
+  const Case cases[] = {
+      {4, "  1.2.3", {}},    // "  1.23"
+      {4, "  12.34", {}},    // "  12.4": one decimal more than the channel has
+      {0, " 1.234 ", {}},    // "  1.24"
+      {2, "   1.25", {}},
+      {2, "   2.5 ", {}},
+      {8, "1e-1   ", {}},    // 0.1
+      {0, "  1.2.3", {}},    // "  1..3"
+      {4, "  1x2.0", {}},
+      {4, "  1 2.3", {}},
+      {4, "  +-1.2", {}},
+      {0, "--12.34", {}},
+      {4, "  12.3-", {}},
+      {4, "       ", {}},
+      {2, "  32768", {}},
+      {4, " 3276.8", {}},
+      {2, " -32769", {}},
+      {9, "    0.5", {}, true},
+      {10, "  1 1  ", {}, true},
+      {4, "   12,3", 123},
+      {4, "   -0.0", 0},
+      {2, "\t  12  ", 12},
+      {0, "-327.68", -32768},
+      {2, "+32767 ", 32767},
+      {8, " 3276x7", 32767},
+  };
+  // The machine's best conversion, then each one below it.
+  std::vector<std::pair<std::optional<bool>, std::optional<bool>>> switches = {
+      {std::nullopt, std::nullopt}, {std::nullopt, false}, {false, std::nullopt}};
+  std::vector<OplKernel> kernels;
+  for (auto [simd, wide] : switches) {
+    SetOplBuildSimdForTest(simd);
+    SetOplBuildWideSimdForTest(wide);
+    kernels.push_back(OplBuildKernel());
+  }
+  EXPECT_EQ(kernels[2], OplKernel::Plain);
+  EXPECT_EQ(kernels[1], kernels[0] == OplKernel::Avx512 ? OplKernel::Avx2 : kernels[0]);
+  if (kernels[0] != OplKernel::Avx512) std::printf("note: this processor runs no 64-byte conversion\n");
+  for (Encoding enc : {Encoding::Text, Encoding::TextDi}) {
+    MeasDesc d = s;
+    if (enc == Encoding::Text) d.groups[0].members = {1, 2, 3, 4, 5};
+    const std::string plain = zvtest::MeasFileBytes(d, enc);
+    for (std::size_t k = 0; k < switches.size(); ++k) {
+      SetOplBuildSimdForTest(switches[k].first);
+      SetOplBuildWideSimdForTest(switches[k].second);
+      for (const Case& c : cases) {
+        if (c.diOnly && enc == Encoding::Text) continue;
+        SCOPED_TRACE(std::string("'") + c.text + "' in field " + std::to_string(c.field) +
+                     (enc == Encoding::Text ? ", text" : ", text with DI count") + ", conversion " +
+                     std::to_string(static_cast<int>(kernels[k])));
+        core::ResetState();
+        messages.clear();
+        std::filesystem::remove_all(data_);
+        std::filesystem::create_directories(data_);
+        CurFileNo = 1;
+        std::string bytes = plain;
+        ASSERT_EQ(std::strlen(c.text), 7u);
+        // Record 6 of 12, where the vector conversion runs.
+        const std::size_t at = zvtest::DataStartBytes(d, enc) + 6 * zvtest::RecordBytes(d, enc) + 20 + 8 * c.field;
+        bytes.replace(at, 7, c.text);
+        EXPECT_EQ(FuncMeasFileOpen(WriteBytes(bytes)), 0);
+        if (!c.raw) {
+          ExpectFailed(0);
+          continue;
+        }
+        ASSERT_TRUE(messages.empty()) << messages[0].toStdString();
+        const FileRec& f = FileRecArr[1];
+        ASSERT_TRUE(f.InUse);
+        const std::string level1 = zvtest::ReadFileBytes(OplFileName(1, 1, false));
+        std::int16_t v;
+        std::memcpy(&v, level1.data() + (6 * 2 * f.TotalChannels + c.field) * 2, 2);
+        EXPECT_EQ(v, *c.raw);
+      }
+    }
   }
 }
 

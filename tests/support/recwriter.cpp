@@ -91,6 +91,10 @@ std::string ValueText(int raw, int decimals) {
   decimals = std::min(decimals, 9);
   std::snprintf(buf, sizeof buf, "%s%d.%0*d", raw < 0 ? "-" : "", a / p, decimals, a % p);
   std::string t = buf;
+  // Too wide for the field: the zero in front of the separator goes ("-.32768"),
+  // which reads back as the same raw value.
+  const std::size_t lead = raw < 0 ? 1 : 0;
+  if (t.size() > 7 && t.compare(lead, 2, "0.") == 0) t.erase(lead, 1);
   return t.size() >= 7 ? t.substr(0, 7) : std::string(7 - t.size(), ' ') + t;
 }
 
