@@ -205,9 +205,8 @@ QWidget* CreateEventListWindow() {
   return w;
 }
 void ShowReportSelect() {
-  tables::ShowReportWindowHook = [](QWidget* w) {
+  tables::AddReportWindowHook = [](QWidget* w) {
     if (core::MainForm) core::MainForm->AddChild(w);
-    w->show();
   };
   trendview::ReportCloseHook = &tables::CloseReportOfSlot;
   tables::InstallReportTemplatesIfMissing();
