@@ -51,6 +51,8 @@ class frmAddition : public QWidget {
   double Width() const;
   double Height() const;
   void SetOuterSize(double width, double height);
+  // The size it opens with, for the main window's cascade.
+  QSize sizeHint() const override;
 
   std::unique_ptr<platform::TabStripBox> TabStrip1;
   platform::FlexGrid* MSFlexGrid1 = nullptr;
@@ -65,6 +67,9 @@ class frmAddition : public QWidget {
 
  private:
   QMdiSubWindow* Frame() const;
+  static constexpr double kLoadHeight = 6000;
+  // Nearly the main window's width.
+  double LoadWidth() const;
   void SelectWholeRow(int row);
   void RebuildGrid();
   void Unload(bool updateMenus);

@@ -51,6 +51,8 @@ class frmEventlist : public QWidget, public trendview::TabbedView, public trendv
   // Outer size in twips (the MDI frame's, when the window has one).
   double Width() const;
   double Height() const;
+  // The size it opens with, for the main window's cascade.
+  QSize sizeHint() const override;
 
  protected:
   void closeEvent(QCloseEvent* e) override;

@@ -170,15 +170,11 @@ void frmInstantvalue::Form_Load() {
   SelectWhole(*MSFlexGrid1, kInstantFixedRows);
 }
 
-void frmInstantvalue::subSetInstantWindowSize() {
-  double mainWidth = 0;
-  if (QMdiSubWindow* sub = Frame())
-    if (auto* frame = dynamic_cast<platform::MdiFrame*>(sub->window())) mainWidth = frame->Width();
-  const QSize outer(std::max(1, platform::TwipsToPixels(std::max(3000.0, mainWidth - 500))),
-                    platform::TwipsToPixels(6000));
-  if (QMdiSubWindow* sub = Frame()) sub->resize(outer);
-  else resize(outer);
-}
+double frmInstantvalue::LoadWidth() const { return std::max(3000.0, platform::MainFrameWidth(this) - 500); }
+
+void frmInstantvalue::subSetInstantWindowSize() { platform::SetOuterSize(this, LoadWidth(), kLoadHeight); }
+
+QSize frmInstantvalue::sizeHint() const { return platform::ClientSizeFor(this, LoadWidth(), kLoadHeight); }
 
 void frmInstantvalue::Form_Activate() {
   subSetCurFileFromCaption();

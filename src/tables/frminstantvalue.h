@@ -46,6 +46,8 @@ class frmInstantvalue : public QWidget, public trendview::TabbedView, public tre
   // Outer size in twips (the MDI frame's, when the window has one).
   double Width() const;
   double Height() const;
+  // The size it opens with, for the main window's cascade.
+  QSize sizeHint() const override;
 
   platform::TabStripBox* TabStrip1 = nullptr;
   platform::FlexGrid* MSFlexGrid1 = nullptr;
@@ -61,6 +63,9 @@ class frmInstantvalue : public QWidget, public trendview::TabbedView, public tre
 
  private:
   QMdiSubWindow* Frame() const;
+  static constexpr double kLoadHeight = 6000;
+  // Nearly the main window's width.
+  double LoadWidth() const;
   void subSetInstantWindowSize();
   void subSetCurFileFromCaption();
   void BuildTable();

@@ -108,7 +108,7 @@ CurData::CurData() : QWidget(nullptr) {
   connect(MSCurData, &platform::FlexGrid::KeyDown, this, &CurData::MSCurData_KeyDown);
   connect(MSCurData, &platform::FlexGrid::KeyUp, this, &CurData::MSCurData_KeyUp);
   connect(MSCurData, &platform::FlexGrid::MouseUp, this, &CurData::MSCurData_MouseUp);
-  resize(platform::TwipsToPixels(6900), platform::TwipsToPixels(3300 - 400));
+  resize(platform::TwipsToPixels(6900), platform::TwipsToPixels(kLoadHeight - 400));
 }
 
 CurData::~CurData() {
@@ -161,16 +161,24 @@ void CurData::Form_Load() {
   MSCurData->SetTextMatrix(6, 0, core::UiText(18102));
 }
 
-void CurData::SetWindowSize() {
+int CurData::LoadWidthPixels() {
   const platform::MdiFrame* main = nullptr;
   for (QWidget* top : QApplication::topLevelWidgets())
     if (auto* frame = dynamic_cast<platform::MdiFrame*>(top)) main = frame;
   const double mainWidth = main ? main->width() * platform::kTwipsPerPixel : 7400;
-  const int w = std::max(platform::TwipsToPixels(mainWidth - 500), 200);
+  return std::max(platform::TwipsToPixels(mainWidth - 500), 200);
+}
+
+QSize CurData::sizeHint() const {
+  return platform::ClientSizeFor(this, platform::PixelsToTwips(LoadWidthPixels()), kLoadHeight);
+}
+
+void CurData::SetWindowSize() {
+  const int w = LoadWidthPixels();
   if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-    sub->resize(w, platform::TwipsToPixels(3300));
+    sub->resize(w, platform::TwipsToPixels(kLoadHeight));
   else
-    resize(w, platform::TwipsToPixels(3300 - 400));
+    resize(w, platform::TwipsToPixels(kLoadHeight - 400));
 }
 
 void CurData::SetFileNo() {

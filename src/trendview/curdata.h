@@ -49,12 +49,17 @@ class CurData : public QWidget, public TabbedView, public ActivatedView {
   QString ClipboardText(const QString& separator, const QString& joining) const;
 
   void SelectTabByCode(std::int16_t index) override;
+  // The size it opens with, for the main window's cascade.
+  QSize sizeHint() const override;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  static constexpr double kLoadHeight = 3300;
+  // Nearly the main window's width.
+  static int LoadWidthPixels();
   void SetWindowSize();
   void SetFileNo();
   bool loaded_ = false;
