@@ -65,7 +65,7 @@ frmAddition::frmAddition() : QWidget(nullptr) {
     if (copy_.KeyUp()) TotalMSFlexGrid1_copy();
   });
   connect(MSFlexGrid1, &platform::FlexGrid::MouseUp, this, [this](int button, int, double, double) {
-    GridMouseUp(button, [this] { core::CurTotalSlot = GetTotalSlotFromCaption(); }, CopyMenu::Total);
+    platform::GridMouseUp(button, [this] { core::CurTotalSlot = GetTotalSlotFromCaption(); }, platform::CopyMenu::Total);
   });
 
   Picture1 = new QWidget(this);
@@ -357,7 +357,7 @@ void frmAddition::cmdFilloperate_Click(int index) {
 // ---- Copy -------------------------------------------------------------------------
 
 void frmAddition::TotalMSFlexGrid1_copy() {
-  platform::ClipboardSetText(copy_.Text(*MSFlexGrid1, 4, DataRows::WhenSelectionBelow));
+  platform::ClipboardSetText(copy_.Text(*MSFlexGrid1, 4, platform::DataRows::WhenSelectionBelow));
 }
 
 }  // namespace tables

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/controls_widget.h"
-#include "tables/gridcopy.h"
+#include "platform/gridcopy.h"
 
 class QPushButton;
 class QMdiSubWindow;
@@ -59,7 +59,7 @@ class frmAddition : public QWidget {
   QWidget* Picture1 = nullptr;
   std::array<QPushButton*, 4> cmdFilloperate{};
   std::int16_t CurGroup = 1;
-  GridCopy copy_;  // the selected rows and the Ctrl+C keys
+  platform::GridCopy copy_;  // the selected rows and the Ctrl+C keys
 
  protected:
   void closeEvent(QCloseEvent* e) override;

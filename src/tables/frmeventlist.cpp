@@ -113,7 +113,7 @@ frmEventlist::frmEventlist() : QWidget(nullptr) {
     if (Copy.KeyUp()) EventMSFlexGrid1_copy();
   });
   connect(MSFlexGrid1, &platform::FlexGrid::MouseUp, this, [this](int button, int, double, double) {
-    GridMouseUp(button, [this] { subSetCurFileFromCaption(); }, CopyMenu::Event);
+    platform::GridMouseUp(button, [this] { subSetCurFileFromCaption(); }, platform::CopyMenu::Event);
   });
   connect(MSFlexGrid1, &platform::FlexGrid::DblClick, this, [this] { MSFlexGrid1_DblClick(); });
 
@@ -371,7 +371,7 @@ void frmEventlist::cmdSetting_Click() {
 }
 
 void frmEventlist::EventMSFlexGrid1_copy() {
-  platform::ClipboardSetText(Copy.Text(*MSFlexGrid1, 1, DataRows::WhenGridHasRows));
+  platform::ClipboardSetText(Copy.Text(*MSFlexGrid1, 1, platform::DataRows::WhenGridHasRows));
 }
 
 }  // namespace tables

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/controls_widget.h"
-#include "tables/gridcopy.h"
+#include "platform/gridcopy.h"
 #include "trendview/state.h"
 
 class QPushButton;
@@ -26,7 +26,7 @@ class frmEventlist : public QWidget, public trendview::TabbedView, public trendv
   platform::TabStripBox* TabStrip1 = nullptr;
   platform::FlexGrid* MSFlexGrid1 = nullptr;
   QPushButton* cmdSetting = nullptr;
-  GridCopy Copy;  // the selected rows and the Ctrl+C keys
+  platform::GridCopy Copy;  // the selected rows and the Ctrl+C keys
 
   void Form_Load();
   void Form_Activate() override;

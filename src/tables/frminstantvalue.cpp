@@ -75,7 +75,7 @@ frmInstantvalue::frmInstantvalue() : QWidget(nullptr) {
     if (Copy.KeyUp()) PVMSFlexGrid1_copy();
   });
   connect(MSFlexGrid1, &platform::FlexGrid::MouseUp, this, [this](int button, int, double, double) {
-    GridMouseUp(button, [this] { subSetCurFileFromCaption(); }, CopyMenu::Instant);
+    platform::GridMouseUp(button, [this] { subSetCurFileFromCaption(); }, platform::CopyMenu::Instant);
   });
   connect(MSFlexGrid1, &platform::FlexGrid::DblClick, this, [this] { MSFlexGrid1_DblClick(); });
 
@@ -351,7 +351,7 @@ void frmInstantvalue::cmdFillnext_Click() {
 // ---- Copy ----------------------------------------------------------------------------------
 
 void frmInstantvalue::PVMSFlexGrid1_copy() {
-  platform::ClipboardSetText(Copy.Text(*MSFlexGrid1, kInstantFixedRows, DataRows::WhenSelectionBelow));
+  platform::ClipboardSetText(Copy.Text(*MSFlexGrid1, kInstantFixedRows, platform::DataRows::WhenSelectionBelow));
 }
 
 }  // namespace tables

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/controls_widget.h"
-#include "tables/gridcopy.h"
+#include "platform/gridcopy.h"
 #include "trendview/state.h"
 
 class QPushButton;
@@ -55,7 +55,7 @@ class frmInstantvalue : public QWidget, public trendview::TabbedView, public tre
   QPushButton* cmdFillEnd = nullptr;
   QPushButton* cmdFillbefore = nullptr;
   QPushButton* cmdFillnext = nullptr;
-  GridCopy Copy;  // the selected rows and the Ctrl+C keys
+  platform::GridCopy Copy;  // the selected rows and the Ctrl+C keys
 
  protected:
   void closeEvent(QCloseEvent* e) override;

@@ -340,7 +340,7 @@ QString CurData::ClipboardText(const QString& separator, const QString& joining)
   QString text = Label1->text() + separator + lbl_StTime->text() + joining + lbl_EndTime->text() + u'\r';
   text += Label2->text() + separator + lbl_TimeWid->text() + u'\r';
   text += Label3->text() + separator + lbl_DataNum->text() + u'\r';
-  return text + tables::GridClipboardText(*MSCurData, 0, 6);
+  return text + platform::GridClipboardText(*MSCurData, 0, 6);
 }
 
 void CurData::MathMSFlexGrid1_copy() {
@@ -354,7 +354,7 @@ void CurData::MSCurData_KeyUp(int, int) {
 }
 
 void CurData::MSCurData_MouseUp(int button, int, double, double) {
-  tables::GridMouseUp(button, [this] { SetFileNo(); }, tables::CopyMenu::Math);
+  platform::GridMouseUp(button, [this] { SetFileNo(); }, platform::CopyMenu::Math);
 }
 
 CurData* NewCurData() {

@@ -8,7 +8,7 @@
 
 #include "platform/controls_widget.h"
 #include "platform/grid.h"
-#include "tables/gridcopy.h"
+#include "platform/gridcopy.h"
 #include "trendview/state.h"
 
 namespace trendview {
@@ -26,7 +26,7 @@ class CurData : public QWidget, public TabbedView, public ActivatedView {
 
   std::int32_t StartTime = 0;
   std::int32_t EndTime = 0;
-  tables::GridCopy Copy;
+  platform::GridCopy Copy;
 
   void Form_Load();
   void Form_Activate() override;
