@@ -191,7 +191,7 @@ void BM_TrendRedrawGroup9(benchmark::State& state) {
     benchmark::DoNotOptimize(static_cast<platform::RasterSurface&>(s.window->Picture1->g()).Image().constBits());
   }
   state.counters["pens"] = kAnalog + kDigital;
-  state.counters["cols"] = core::CurDisplay().ColCount;
+  state.counters["cols"] = core::CurDisplay().PlotPoints;
   core::CurDisplay().TrendForm = nullptr;
 }
 
@@ -210,7 +210,7 @@ void BM_BaselineRawPainter(benchmark::State& state) {
     for (int pos = 1; pos <= kAnalog + kDigital; ++pos) {
       strokes.clear();
       joins.clear();
-      for (int c = 1; c <= d.ColCount; ++c) {
+      for (int c = 1; c <= d.PlotPoints; ++c) {
         const double x = c - 1;
         const double lo = (1000 - d.PlotData(c, 2 * pos - 1)) * 0.2, hi = (1000 - d.PlotData(c, 2 * pos)) * 0.2;
         strokes.emplace_back(x, lo, x, hi);

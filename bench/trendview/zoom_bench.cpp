@@ -106,8 +106,8 @@ void View(std::int64_t from, std::int64_t span) {
 }
 
 void Counters(benchmark::State& st) {
-  st.counters["level"] = core::CurDisplay().StepExp;
-  st.counters["cols"] = core::CurDisplay().ColCount;
+  st.counters["level"] = core::CurDisplay().PlotLevel;
+  st.counters["cols"] = core::CurDisplay().PlotPoints;
 }
 
 void BM_ZoomIn(benchmark::State& st) {

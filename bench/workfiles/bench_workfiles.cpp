@@ -268,8 +268,8 @@ void BM_RangeReadWhole(benchmark::State& st) {
     core::subOplRangeRead(kPlotTwips);
     benchmark::DoNotOptimize(d.PlotData.Row(1));
   }
-  st.counters["cols"] = d.ColCount;
-  st.counters["level"] = d.StepExp + 1;
+  st.counters["cols"] = d.PlotPoints;
+  st.counters["level"] = d.PlotLevel + 1;
 }
 
 void BM_RangeReadHour(benchmark::State& st) {
@@ -284,7 +284,7 @@ void BM_RangeReadHour(benchmark::State& st) {
     core::subOplRangeRead(kPlotTwips);
     benchmark::DoNotOptimize(d.PlotData.Row(1));
   }
-  st.counters["level"] = d.StepExp + 1;
+  st.counters["level"] = d.PlotLevel + 1;
 }
 
 void BM_StatRead(benchmark::State& st) {

@@ -21,7 +21,7 @@ void subOplRangeRead(std::int32_t plotLength) {
 
   // Nothing to draw unless a read below succeeds.
   auto nothing = [&d]() {
-    d.ColCount = 0;
+    d.PlotPoints = 0;
     d.PlotData.Erase();
   };
   if (d.ColWidth <= 0 || P <= 0 || tc < 1) {
@@ -65,13 +65,13 @@ void subOplRangeRead(std::int32_t plotLength) {
   if (m > points - s) m = points - s;
 
   if (n > c) {
-    d.ColsAvail = static_cast<std::int32_t>(c);
-    d.ColCount = m > 0 ? static_cast<std::int32_t>((c * m + n - 1) / n) : 0;
+    d.PlotCols = static_cast<std::int32_t>(c);
+    d.PlotPoints = m > 0 ? static_cast<std::int32_t>((c * m + n - 1) / n) : 0;
   } else {
-    d.ColsAvail = static_cast<std::int32_t>(n);
-    d.ColCount = static_cast<std::int32_t>(m > 0 ? m : 0);
+    d.PlotCols = static_cast<std::int32_t>(n);
+    d.PlotPoints = static_cast<std::int32_t>(m > 0 ? m : 0);
   }
-  d.StepExp = static_cast<std::int32_t>(e);
+  d.PlotLevel = static_cast<std::int32_t>(e);
 
   // A window outside the data (the callers keep it inside) draws nothing.
   if (m < 1 || s < 0 || n < 1) {
@@ -89,9 +89,9 @@ void subOplRangeRead(std::int32_t plotLength) {
     }
   }
 
-  d.PlotData.Redim(d.ColCount, width);
+  d.PlotData.Redim(d.PlotPoints, width);
   std::int64_t next = 0;  // window index of the next point to place
-  for (std::int64_t col = 1; col <= d.ColCount; ++col) {
+  for (std::int64_t col = 1; col <= d.PlotPoints; ++col) {
     std::int64_t end = n > c ? (col * n) / c : col;  // one past the column's last point
     if (end > m) end = m;
     std::int16_t* out = d.PlotData.Row(col) + 1;  // elements 1..2 x TotalChannels

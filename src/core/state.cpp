@@ -16,10 +16,10 @@ void DisplayRec::ResizeFlags(std::int32_t n) {
   FlagText.resize(size);
   FlagShown.resize(size);
   FlagRow.resize(size);
-  FlagBoxLeft.resize(size);
-  FlagBoxTop.resize(size);
-  FlagBoxRight.resize(size);
-  FlagBoxBottom.resize(size);
+  FlagLabelLeft.resize(size);
+  FlagLabelTop.resize(size);
+  FlagLabelRight.resize(size);
+  FlagLabelBottom.resize(size);
 }
 
 void RegisterReset(ResetFn fn) { Resets().push_back(fn); }

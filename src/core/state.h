@@ -128,7 +128,7 @@ struct DisplayRec {
   std::int16_t ZoomMode = 0;
   std::array<std::string, 3> ScaleCh{};  // scale panels 1..3 at 0..2
   std::array<std::string, 3> ScaleNo{};
-  Array2D<std::int16_t> PlotData;  // (column 1..ColCount, element 1..2 x TotalChannels)
+  Array2D<std::int16_t> PlotData;  // (column 1..PlotPoints, element 1..2 x TotalChannels)
   std::int16_t GroupNo = 0;
   std::int16_t PenMode = 0;
   std::int32_t ColWidth = 0;
@@ -150,25 +150,29 @@ struct DisplayRec {
   std::vector<std::string> FlagText;
   std::vector<bool> FlagShown;
   std::vector<std::int16_t> FlagRow;
-  std::vector<std::int32_t> FlagBoxLeft;
-  std::vector<std::int32_t> FlagBoxTop;
-  std::vector<std::int32_t> FlagBoxRight;
-  std::vector<std::int32_t> FlagBoxBottom;
+  // The box of each flag's label as last drawn on the plot.
+  std::vector<std::int32_t> FlagLabelLeft;
+  std::vector<std::int32_t> FlagLabelTop;
+  std::vector<std::int32_t> FlagLabelRight;
+  std::vector<std::int32_t> FlagLabelBottom;
   bool Saved = false;
   std::int32_t ViewStart = 0;
   std::int32_t ViewEnd = 0;
   std::int32_t Cursor1Time = 0;
   std::int32_t Cursor2Time = 0;
   std::int32_t PlotWidth = 0;
-  std::int32_t ColsAvail = 0;
-  std::int32_t ColCount = 0;
-  std::int32_t StepExp = 0;
+  std::int32_t PlotCols = 0;    // plot columns the visible window spans
+  std::int32_t PlotPoints = 0;  // those of them that hold data in PlotData
+  std::int32_t PlotLevel = 0;   // decimation exponent of the work-file level read
   // Six fields that only ever hold 0; kept so readers of them read 0.
   std::int32_t Reserved32[3] = {0, 0, 0};
   std::int16_t Reserved16[3] = {0, 0, 0};
 
   // Sizes the flag arrays for n flags (1..n), keeping the first ones.
   void ResizeFlags(std::int32_t n);
+  // The point buffer's extent under the names the printed page uses.
+  std::int32_t PlotColumns() const { return PlotCols; }
+  std::int32_t PlotDataCols() const { return PlotPoints; }
 };
 
 struct AlarmRec {

@@ -40,6 +40,31 @@ double OuterHeight(const QWidget* w) {
   return PixelsToTwips((f ? f : w)->height());
 }
 
+void SetOuterSize(QWidget* w, double width, double height) {
+  const QSize outer(std::max(1, TwipsToPixels(width)), std::max(1, TwipsToPixels(height)));
+  if (QMdiSubWindow* sub = ChildFrame(w)) sub->resize(outer);
+  else w->resize(outer);
+}
+
+// The frame keeps its margins at its border and title bar whatever its size,
+// also in the middle of a resize, when frame and client may disagree.
+QSize FrameDecoration(const QMdiSubWindow* frame) {
+  const QMargins m = frame->contentsMargins();
+  return QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+QSize ClientSizeFor(const QWidget* w, double width, double height) {
+  QSize client(TwipsToPixels(width), TwipsToPixels(height));
+  if (const QMdiSubWindow* sub = ChildFrame(w)) client -= FrameDecoration(sub);
+  return client.expandedTo(QSize(1, 1));
+}
+
+double MainFrameWidth(const QWidget* w) {
+  if (const QMdiSubWindow* sub = ChildFrame(w))
+    if (auto* frame = dynamic_cast<const MdiFrame*>(sub->window())) return frame->Width();
+  return 0;
+}
+
 QMdiSubWindow* MdiFrame::ChildFrameOf(QWidget* w) const { return ChildFrame(w); }
 
 QWidget* MdiFrame::ActiveForm() const {

@@ -22,6 +22,17 @@ QMdiSubWindow* ChildFrame(const QWidget* w);
 // Outer size of a child window in twips: its frame's, or its own without one.
 double OuterWidth(const QWidget* w);
 double OuterHeight(const QWidget* w);
+// Sets the outer size of a child window in twips: its frame's, or its own
+// without one.
+void SetOuterSize(QWidget* w, double width, double height);
+// The client size that the child window's frame turns into the outer size
+// given in twips (that size itself without a frame).
+QSize ClientSizeFor(const QWidget* w, double width, double height);
+// Outer width in twips of the main window that holds a child window, 0 when
+// it has none.
+double MainFrameWidth(const QWidget* w);
+// The frame's border and title bar around a child window's client, in pixels.
+QSize FrameDecoration(const QMdiSubWindow* frame);
 
 enum class WindowState { Normal, Minimized, Maximized };
 

@@ -82,7 +82,7 @@ bool PenRange(std::int32_t pos, double& low, double& high) {
 
 void Pen(Page& p, bool horizontal, std::int32_t pos, double extent, double origin, const std::string& colour) {
   const core::DisplayRec& d = core::CurDisplay();
-  const std::int32_t n = d.ColCount;
+  const std::int32_t n = d.PlotDataCols();
   if (n < 1) return;
   if (pos < 1 || d.PlotData.UBound2() < 2 * static_cast<std::size_t>(pos) ||
       d.PlotData.UBound1() < static_cast<std::size_t>(n))
@@ -117,7 +117,7 @@ void Pen(Page& p, bool horizontal, std::int32_t pos, double extent, double origi
   };
   auto edge = [&](std::int32_t q) { return q == lowEdge || q == highEdge; };
   const std::int64_t C = d.ColWidth > 0 ? d.PlotWidth / d.ColWidth : 0;
-  const std::int64_t denom = static_cast<std::int64_t>(d.ColsAvail) - 1;
+  const std::int64_t denom = static_cast<std::int64_t>(d.PlotColumns()) - 1;
   const double shift = ScaleAreaW * k;
   auto along = [&](std::int32_t c) -> double {
     if (horizontal) {

@@ -881,32 +881,35 @@ QList<QWidget*> frmMain::FileWindowsInTileOrder() const {
 }
 
 // The share of each tile counts the windows that are tiled, so that the tiles
-// always fill the inner area.
-void frmMain::subTileFileWindowsHori() {
+// always fill the inner area. A window that keeps a least size (a trend
+// window) may end beyond its tile; the windows after it then share what is
+// left, so that none covers another. Where that would leave them less than
+// half an equal share, they take an equal share and the area scrolls.
+void frmMain::TileFileWindows(bool rows) {
   QList<QWidget*> list = FileWindowsInTileOrder();
   if (list.isEmpty()) return;
   if (QWidget* a = ActiveForm()) SetChildNormal(a);
-  double h = ScaleHeight() / list.size();
-  int k = 0;
-  for (QWidget* w : list) {
+  const double width = ScaleWidth(), height = ScaleHeight();
+  const double extent = rows ? height : width;
+  const double share = extent / list.size();
+  double start = 0;
+  for (int k = 0; k < list.size(); ++k) {
+    QWidget* w = list[k];
     SetChildNormal(w);
-    MoveChild(w, 0, k * h, ScaleWidth(), h);
-    ++k;
+    double size = (extent - start) / (list.size() - k);
+    if (size < share / 2) size = share;
+    if (rows)
+      MoveChild(w, 0, start, width, size);
+    else
+      MoveChild(w, start, 0, size, height);
+    const QWidget* frame = ChildFrameOf(w);
+    const QRect g = (frame ? frame : w)->geometry();
+    start = std::max(start + size, platform::PixelsToTwips(rows ? g.bottom() + 1 : g.right() + 1));
   }
 }
 
-void frmMain::subTileFileWindowsVer() {
-  QList<QWidget*> list = FileWindowsInTileOrder();
-  if (list.isEmpty()) return;
-  if (QWidget* a = ActiveForm()) SetChildNormal(a);
-  double w = ScaleWidth() / list.size();
-  int k = 0;
-  for (QWidget* win : list) {
-    SetChildNormal(win);
-    MoveChild(win, k * w, 0, w, ScaleHeight());
-    ++k;
-  }
-}
+void frmMain::subTileFileWindowsHori() { TileFileWindows(true); }
+void frmMain::subTileFileWindowsVer() { TileFileWindows(false); }
 
 void frmMain::ViewWindowOpen(bool inUseTest, bool& isOpen, QWidget*& form, QWidget* (*create)()) {
   if (inUseTest && !core::CurFile().InUse) {

@@ -202,6 +202,8 @@ class frmMain : public platform::MdiFrame {
   void RebuildWindowList();
   int SlotOfWindow(QWidget* w) const;
   QList<QWidget*> FileWindowsInTileOrder() const;
+  // One window under the other (rows) or side by side.
+  void TileFileWindows(bool rows);
   void ViewWindowOpen(bool inUseTest, bool& isOpen, QWidget*& form, QWidget* (*create)());
 
   QColor lamp_;

@@ -35,7 +35,7 @@
 #include "tables/frmchohyo.h"
 #include "tables/frmeventlist.h"
 #include "tables/frminstantvalue.h"
-#include "tables/gridcopy.h"
+#include "platform/gridcopy.h"
 #include "tables/totalfile.h"
 #include "trend/render.h"
 #include "trend/snap.h"
@@ -79,12 +79,12 @@ std::array<bool, static_cast<int>(Target::Count)>& Ready() {
 }
 // The table windows pop the main window's copy menus up on a right-button
 // release in their grids.
-void PopupCopyMenu(tables::CopyMenu kind) {
+void PopupCopyMenu(platform::CopyMenu kind) {
   frmMain* m = core::MainForm;
   if (!m) return;
-  QMenu* menu = kind == tables::CopyMenu::Event     ? m->mnuCopyEvent
-                : kind == tables::CopyMenu::Instant ? m->mnuCopyPV
-                : kind == tables::CopyMenu::Total   ? m->mnuCopyTotal
+  QMenu* menu = kind == platform::CopyMenu::Event     ? m->mnuCopyEvent
+                : kind == platform::CopyMenu::Instant ? m->mnuCopyPV
+                : kind == platform::CopyMenu::Total   ? m->mnuCopyTotal
                                                     : m->mnuCopyMath;
   menu->popup(QCursor::pos());
 }
@@ -96,7 +96,7 @@ void PopupCursorMenu() {
 }
 
 const bool popupsInstalled = [] {
-  tables::PopupCopyMenuHook = &PopupCopyMenu;
+  platform::PopupCopyMenuHook = &PopupCopyMenu;
   trendview::CursorMenuHook = &PopupCursorMenu;
   trend::CurComputeHook = [] {
     if (auto* w = dynamic_cast<trendview::CurData*>(core::CurDataForm[core::CurFileNo])) w->CurCompute();
@@ -205,9 +205,8 @@ QWidget* CreateEventListWindow() {
   return w;
 }
 void ShowReportSelect() {
-  tables::ShowReportWindowHook = [](QWidget* w) {
+  tables::AddReportWindowHook = [](QWidget* w) {
     if (core::MainForm) core::MainForm->AddChild(w);
-    w->show();
   };
   trendview::ReportCloseHook = &tables::CloseReportOfSlot;
   tables::InstallReportTemplatesIfMissing();

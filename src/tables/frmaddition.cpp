@@ -65,7 +65,7 @@ frmAddition::frmAddition() : QWidget(nullptr) {
     if (copy_.KeyUp()) TotalMSFlexGrid1_copy();
   });
   connect(MSFlexGrid1, &platform::FlexGrid::MouseUp, this, [this](int button, int, double, double) {
-    GridMouseUp(button, [this] { core::CurTotalSlot = GetTotalSlotFromCaption(); }, CopyMenu::Total);
+    platform::GridMouseUp(button, [this] { core::CurTotalSlot = GetTotalSlotFromCaption(); }, platform::CopyMenu::Total);
   });
 
   Picture1 = new QWidget(this);
@@ -94,11 +94,11 @@ QMdiSubWindow* frmAddition::Frame() const { return platform::ChildFrame(this); }
 double frmAddition::Width() const { return platform::OuterWidth(this); }
 double frmAddition::Height() const { return platform::OuterHeight(this); }
 
-void frmAddition::SetOuterSize(double width, double height) {
-  const QSize outer(std::max(1, platform::TwipsToPixels(width)), std::max(1, platform::TwipsToPixels(height)));
-  if (QMdiSubWindow* sub = Frame()) sub->resize(outer);
-  else resize(outer);
-}
+void frmAddition::SetOuterSize(double width, double height) { platform::SetOuterSize(this, width, height); }
+
+double frmAddition::LoadWidth() const { return std::max(3000.0, platform::MainFrameWidth(this) - 500); }
+
+QSize frmAddition::sizeHint() const { return platform::ClientSizeFor(this, LoadWidth(), kLoadHeight); }
 
 std::int16_t frmAddition::GetTotalSlotFromCaption() const {
   const QString caption = windowTitle();
@@ -145,10 +145,7 @@ void frmAddition::Form_Load() {
   cmdFilloperate[1]->setEnabled(true);
   if (s.PageCount != 1) cmdFilloperate[3]->setEnabled(true);
 
-  double mainWidth = 0;
-  if (QMdiSubWindow* sub = Frame())
-    if (auto* frame = dynamic_cast<platform::MdiFrame*>(sub->window())) mainWidth = frame->Width();
-  SetOuterSize(std::max(3000.0, mainWidth - 500), 6000);
+  SetOuterSize(LoadWidth(), kLoadHeight);
 
   RebuildGrid();
   SelectWholeRow(4);
@@ -360,7 +357,7 @@ void frmAddition::cmdFilloperate_Click(int index) {
 // ---- Copy -------------------------------------------------------------------------
 
 void frmAddition::TotalMSFlexGrid1_copy() {
-  platform::ClipboardSetText(copy_.Text(*MSFlexGrid1, 4, DataRows::WhenSelectionBelow));
+  platform::ClipboardSetText(copy_.Text(*MSFlexGrid1, 4, platform::DataRows::WhenSelectionBelow));
 }
 
 }  // namespace tables

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/controls_widget.h"
-#include "tables/gridcopy.h"
+#include "platform/gridcopy.h"
 
 class QPushButton;
 class QMdiSubWindow;
@@ -51,13 +51,15 @@ class frmAddition : public QWidget {
   double Width() const;
   double Height() const;
   void SetOuterSize(double width, double height);
+  // The size it opens with, for the main window's cascade.
+  QSize sizeHint() const override;
 
   std::unique_ptr<platform::TabStripBox> TabStrip1;
   platform::FlexGrid* MSFlexGrid1 = nullptr;
   QWidget* Picture1 = nullptr;
   std::array<QPushButton*, 4> cmdFilloperate{};
   std::int16_t CurGroup = 1;
-  GridCopy copy_;  // the selected rows and the Ctrl+C keys
+  platform::GridCopy copy_;  // the selected rows and the Ctrl+C keys
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -65,6 +67,9 @@ class frmAddition : public QWidget {
 
  private:
   QMdiSubWindow* Frame() const;
+  static constexpr double kLoadHeight = 6000;
+  // Nearly the main window's width.
+  double LoadWidth() const;
   void SelectWholeRow(int row);
   void RebuildGrid();
   void Unload(bool updateMenus);

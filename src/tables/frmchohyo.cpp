@@ -73,7 +73,9 @@ void frmChohyoSelect::subMakeReportData(int kind) {
   frmChohyoList* list = ChohyoList();
   if (!list) {
     list = new frmChohyoList;
-    if (ShowReportWindowHook) ShowReportWindowHook(list);
+    if (AddReportWindowHook) AddReportWindowHook(list);
+    list->Form_Load();
+    list->show();
   }
   list->ChohyoKind = kind;
   accept();
@@ -87,15 +89,20 @@ frmChohyoList::frmChohyoList(QWidget* parent) : QWidget(parent) {
   MSFlexGrid1 = new platform::FlexGrid(this);
   cmdSave = new QPushButton(this);
   connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-  // Form_Load.
-  cmdSave->setText(core::UiText(41206));
-  resize(platform::TwipsToPixels(10185), platform::TwipsToPixels(7245));
   MSFlexGrid1->move(platform::TwipsToPixels(240), platform::TwipsToPixels(240));
   cmdSave->setGeometry(platform::TwipsToPixels(360), 0, platform::TwipsToPixels(1815), platform::TwipsToPixels(300));
+}
+
+// Sizes the frame, so the window is a child of the main window by now.
+void frmChohyoList::Form_Load() {
+  cmdSave->setText(core::UiText(41206));
+  platform::SetOuterSize(this, kLoadWidth, kLoadHeight);
   g_list = this;
   core::ChohyoListOpen = true;
   Form_Resize();
 }
+
+QSize frmChohyoList::sizeHint() const { return platform::ClientSizeFor(this, kLoadWidth, kLoadHeight); }
 
 frmChohyoList::~frmChohyoList() {
   if (g_list == this) {
@@ -119,7 +126,7 @@ void frmChohyoList::resizeEvent(QResizeEvent* e) {
 }
 
 void frmChohyoList::Form_Resize() {
-  const double h = platform::PixelsToTwips(height()), w = platform::PixelsToTwips(width());
+  const double h = platform::OuterHeight(this), w = platform::OuterWidth(this);
   if (h <= 1000) return;
   MSFlexGrid1->resize(platform::TwipsToPixels(w - 570), platform::TwipsToPixels(h - 1000));
   cmdSave->move(platform::TwipsToPixels(360), platform::TwipsToPixels(h - 730));

@@ -43,8 +43,12 @@ class frmChohyoList : public QWidget {
   // Builds the sheet of ChohyoKind for the current slot; a failure says so
   // and closes the window.
   void subMakeChohyo();
+  // Sizes the window once it is a child of the main window.
+  void Form_Load();
   void cmdSave_Click();
   void Form_Resize();
+  // The size it opens with, for the main window's cascade.
+  QSize sizeHint() const override;
   // What the sheet was built from (Save writes the same).
   const ReportContext& Context() const { return ctx_; }
 
@@ -53,13 +57,14 @@ class frmChohyoList : public QWidget {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
+  static constexpr double kLoadWidth = 10185, kLoadHeight = 7245;
   ReportContext ctx_;
 };
 
 // The report window while it is open (ChohyoListOpen), else null.
 frmChohyoList* ChohyoList();
-// Shows a new report window: the main window puts it into its MDI area.
-inline std::function<void(QWidget*)> ShowReportWindowHook;
+// Puts a new report window into the main window's MDI area before it loads.
+inline std::function<void(QWidget*)> AddReportWindowHook;
 // Closes the report window when it shows the slot given.
 void CloseReportOfSlot(std::int16_t slot);
 

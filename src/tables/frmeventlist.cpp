@@ -113,7 +113,7 @@ frmEventlist::frmEventlist() : QWidget(nullptr) {
     if (Copy.KeyUp()) EventMSFlexGrid1_copy();
   });
   connect(MSFlexGrid1, &platform::FlexGrid::MouseUp, this, [this](int button, int, double, double) {
-    GridMouseUp(button, [this] { subSetCurFileFromCaption(); }, CopyMenu::Event);
+    platform::GridMouseUp(button, [this] { subSetCurFileFromCaption(); }, platform::CopyMenu::Event);
   });
   connect(MSFlexGrid1, &platform::FlexGrid::DblClick, this, [this] { MSFlexGrid1_DblClick(); });
 
@@ -139,6 +139,8 @@ QMdiSubWindow* frmEventlist::Frame() const { return platform::ChildFrame(this); 
 double frmEventlist::Width() const { return platform::OuterWidth(this); }
 double frmEventlist::Height() const { return platform::OuterHeight(this); }
 
+QSize frmEventlist::sizeHint() const { return platform::ClientSizeFor(this, core::UiNumber(19002), kDefaultHeight); }
+
 void frmEventlist::subSetCurFileFromCaption() {
   bool ok = false;
   const int n = windowTitle().mid(core::UiNumber(19001) - 1, 2).toInt(&ok);
@@ -157,11 +159,7 @@ void frmEventlist::Form_Load() {
   core::EventListOpen[slot] = true;
   core::EventTab[slot] = 1;
   loaded_ = true;
-  if (QMdiSubWindow* sub = Frame()) {
-    sub->resize(std::max(1, platform::TwipsToPixels(core::UiNumber(19002))), platform::TwipsToPixels(kDefaultHeight));
-  } else {
-    resize(platform::TwipsToPixels(core::UiNumber(19002)), platform::TwipsToPixels(kDefaultHeight));
-  }
+  platform::SetOuterSize(this, core::UiNumber(19002), kDefaultHeight);
   // The first tab is the selected one already: the grid is built here, not
   // left to a tab change that does not come.
   if (TabStrip1->SelectedItem() != 1) {
@@ -373,7 +371,7 @@ void frmEventlist::cmdSetting_Click() {
 }
 
 void frmEventlist::EventMSFlexGrid1_copy() {
-  platform::ClipboardSetText(Copy.Text(*MSFlexGrid1, 1, DataRows::WhenGridHasRows));
+  platform::ClipboardSetText(Copy.Text(*MSFlexGrid1, 1, platform::DataRows::WhenGridHasRows));
 }
 
 }  // namespace tables

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/controls_widget.h"
-#include "tables/gridcopy.h"
+#include "platform/gridcopy.h"
 #include "trendview/state.h"
 
 class QPushButton;
@@ -26,7 +26,7 @@ class frmEventlist : public QWidget, public trendview::TabbedView, public trendv
   platform::TabStripBox* TabStrip1 = nullptr;
   platform::FlexGrid* MSFlexGrid1 = nullptr;
   QPushButton* cmdSetting = nullptr;
-  GridCopy Copy;  // the selected rows and the Ctrl+C keys
+  platform::GridCopy Copy;  // the selected rows and the Ctrl+C keys
 
   void Form_Load();
   void Form_Activate() override;
@@ -51,6 +51,8 @@ class frmEventlist : public QWidget, public trendview::TabbedView, public trendv
   // Outer size in twips (the MDI frame's, when the window has one).
   double Width() const;
   double Height() const;
+  // The size it opens with, for the main window's cascade.
+  QSize sizeHint() const override;
 
  protected:
   void closeEvent(QCloseEvent* e) override;

@@ -1,6 +1,5 @@
 #include "tables/frminstantvalue.h"
 
-#include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -58,13 +57,12 @@ frmInstantvalue* NewInstantForm() {
   return w;
 }
 
-frmInstantvalue::frmInstantvalue() : QWidget(nullptr) {
+frmInstantvalue::frmInstantvalue()
+    : GroupView(core::ActiveKind::Instant, {&core::InstantOpen, &core::InstantForm},
+                {&core::CurDataOpen, &core::CurDataForm}) {
   setAttribute(Qt::WA_DeleteOnClose);
-  TabStrip1 = new platform::TabStripBox(this);
-  TabStrip1->setExpanding(false);
-  for (int g = 1; g <= 9; ++g) TabStrip1->AddTab(QString::number(g), QStringLiteral("G%1").arg(g));
+  MakeGroupTabs();
   TabStrip1->Move(0, 120, 6000, 360);
-  TabStrip1->Click = [this] { TabStrip1_Click(); };
 
   MSFlexGrid1 = new platform::FlexGrid(this);
   MSFlexGrid1->SetRangeSelection(true);
@@ -75,7 +73,7 @@ frmInstantvalue::frmInstantvalue() : QWidget(nullptr) {
     if (Copy.KeyUp()) PVMSFlexGrid1_copy();
   });
   connect(MSFlexGrid1, &platform::FlexGrid::MouseUp, this, [this](int button, int, double, double) {
-    GridMouseUp(button, [this] { subSetCurFileFromCaption(); }, CopyMenu::Instant);
+    platform::GridMouseUp(button, [this] { subSetCurFileFromCaption(); }, platform::CopyMenu::Instant);
   });
   connect(MSFlexGrid1, &platform::FlexGrid::DblClick, this, [this] { MSFlexGrid1_DblClick(); });
 
@@ -92,13 +90,8 @@ frmInstantvalue::frmInstantvalue() : QWidget(nullptr) {
 
 frmInstantvalue::~frmInstantvalue() {
   // Deleted without closing (the main window going away): the slot still
-  // learns that its window is gone, and never keeps a window that is.
+  // learns that its window is gone.
   if (loaded_ && !unloaded_) Form_Unload();
-  for (int s = 1; s <= core::kSlotCount; ++s)
-    if (core::InstantForm[s] == this) {
-      core::InstantOpen[s] = false;
-      core::InstantForm[s] = nullptr;
-    }
 }
 
 QMdiSubWindow* frmInstantvalue::Frame() const { return platform::ChildFrame(this); }
@@ -119,8 +112,6 @@ void frmInstantvalue::Form_Load() {
   InstallCursorHooks();
   const std::int16_t slot = core::CurFileNo;
   const core::FileRec& f = core::CurFile();
-  const core::DisplayRec& d = core::CurDisplay();
-  TabStrip1->SetCaption(TabStrip1->IndexOfKey(QStringLiteral("G9")), core::UiText(10604));
   cmdFillTop->setText(core::UiText(11003));
   cmdFillEnd->setText(core::UiText(11004));
   cmdFillbefore->setText(core::UiText(11005));
@@ -137,15 +128,7 @@ void frmInstantvalue::Form_Load() {
   core::InstPageFirst[slot] = b + 1;
   core::InstPageLast[slot] = std::min(core::InstPageFirst[slot] + kInstantPageRows - 1, f.RecCount + b);
 
-  int t = 1;
-  for (int g = 1; g <= 8; ++g) {
-    if (d.DispGroups[g].GrpCount != 0) {
-      TabStrip1->SetCaption(t, QString::number(g) + u':' + platform::FromCp932(f.Groups[g].GroupName));
-      ++t;
-    } else {
-      TabStrip1->RemoveTab(t);
-    }
-  }
+  LoadGroupTabs();
 
   if (!subReadInstantPage(core::InstPageFirst[slot])) {
     // No page of another file that this slot held before.
@@ -153,68 +136,22 @@ void frmInstantvalue::Form_Load() {
     platform::MsgBox(core::UiText(18806), platform::vbOKOnly);
   }
   subSetInstantWindowSize();
-
-  // The table is built for the trend's group also when that group's tab is
-  // the one already selected, so that selecting it runs nothing.
-  const int tab = trend::GetGroupTabIndex(d.GroupNo);
-  if (d.GroupNo != 1 && tab >= 1 && tab != TabStrip1->SelectedItem()) {
-    TabStrip1->SetSelectedItem(tab);
-  } else {
-    if (tab >= 1) {
-      TabStrip1->Click = nullptr;
-      TabStrip1->SetSelectedItem(tab);
-      TabStrip1->Click = [this] { TabStrip1_Click(); };
-    }
-    BuildTable();
-  }
+  SelectTrendGroup();
   SelectWhole(*MSFlexGrid1, kInstantFixedRows);
 }
 
-void frmInstantvalue::subSetInstantWindowSize() {
-  double mainWidth = 0;
-  if (QMdiSubWindow* sub = Frame())
-    if (auto* frame = dynamic_cast<platform::MdiFrame*>(sub->window())) mainWidth = frame->Width();
-  const QSize outer(std::max(1, platform::TwipsToPixels(std::max(3000.0, mainWidth - 500))),
-                    platform::TwipsToPixels(6000));
-  if (QMdiSubWindow* sub = Frame()) sub->resize(outer);
-  else resize(outer);
-}
+double frmInstantvalue::LoadWidth() const { return std::max(3000.0, platform::MainFrameWidth(this) - 500); }
 
-void frmInstantvalue::Form_Activate() {
-  subSetCurFileFromCaption();
-  core::SetActive(core::ActiveKind::Instant);
-}
+void frmInstantvalue::subSetInstantWindowSize() { platform::SetOuterSize(this, LoadWidth(), kLoadHeight); }
 
-void frmInstantvalue::Form_Deactivate() {
-  core::SetActive(core::ActiveKind::Trend);
-}
-
-void frmInstantvalue::Form_Unload() {
-  if (unloaded_) return;
-  unloaded_ = true;
-  core::SetActive(core::ActiveKind::Trend);
-  subSetCurFileFromCaption();
-  core::InstantOpen[core::CurFileNo] = false;
-}
-
-void frmInstantvalue::closeEvent(QCloseEvent* e) {
-  if (loaded_) Form_Unload();
-  e->accept();
-}
+QSize frmInstantvalue::sizeHint() const { return platform::ClientSizeFor(this, LoadWidth(), kLoadHeight); }
 
 // ---- Layout -----------------------------------------------------------------------
-
-void frmInstantvalue::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  if (loaded_) Form_Resize();
-}
 
 void frmInstantvalue::Form_Resize() {
   subSetCurFileFromCaption();
   const double w = Width(), h = Height();
-  TabStrip1->Move(0, 120, std::max(0.0, w - 150), std::max(0.0, h - 665));
-  // Only the row of tabs is drawn; the grid lies where the tab's page would.
-  TabStrip1->resize(TabStrip1->width(), std::min(TabStrip1->height(), TabStrip1->sizeHint().height()));
+  PlaceGroupTabs(0, 120, w, h);
   const double gridH = std::max(0.0, h - 1425);
   platform::PlaceTwips(MSFlexGrid1, kGridLeft, kGridTop, std::max(0.0, w - 400), gridH);
   for (QPushButton* b : {cmdFillTop, cmdFillEnd, cmdFillbefore, cmdFillnext})
@@ -223,24 +160,9 @@ void frmInstantvalue::Form_Resize() {
 
 // ---- Groups -------------------------------------------------------------------------
 
-void frmInstantvalue::SelectTabByCode(std::int16_t index) { TabStrip1->SetSelectedItem(index); }
-
 void frmInstantvalue::TabStrip1_Click() {
   if (!loaded_) return;
-  const QString key = TabStrip1->Key(TabStrip1->SelectedItem());
-  std::int16_t g = 1;
-  if (key.size() == 2 && key[0] == u'G' && key[1] >= u'2' && key[1] <= u'9')
-    g = static_cast<std::int16_t>(key[1].unicode() - u'0');
-  if (core::ActiveInstant) {
-    const std::int16_t slot = core::CurFileNo;
-    core::CurDisplay().GroupNo = g;
-    const std::int16_t t = trend::GetGroupTabIndex(g);
-    if (trendview::TrendForm* trend = trendview::TrendFormOf(slot)) trend->TabStrip1->SetSelectedItem(t);
-    core::CurFileNo = slot;
-    if (core::CurDataOpen[slot])
-      if (auto* v = dynamic_cast<trendview::TabbedView*>(core::CurDataForm[slot])) v->SelectTabByCode(t);
-    core::CurFileNo = slot;
-  }
+  ShareSelectedGroup();
   EGroupChange();
 }
 
@@ -355,7 +277,7 @@ void frmInstantvalue::cmdFillnext_Click() {
 // ---- Copy ----------------------------------------------------------------------------------
 
 void frmInstantvalue::PVMSFlexGrid1_copy() {
-  platform::ClipboardSetText(Copy.Text(*MSFlexGrid1, kInstantFixedRows, DataRows::WhenSelectionBelow));
+  platform::ClipboardSetText(Copy.Text(*MSFlexGrid1, kInstantFixedRows, platform::DataRows::WhenSelectionBelow));
 }
 
 }  // namespace tables

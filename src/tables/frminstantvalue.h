@@ -6,9 +6,8 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "platform/controls_widget.h"
-#include "tables/gridcopy.h"
-#include "trendview/state.h"
+#include "platform/gridcopy.h"
+#include "trendview/groupview.h"
 
 class QPushButton;
 class QMdiSubWindow;
@@ -17,7 +16,7 @@ namespace platform { class FlexGrid; }
 
 namespace tables {
 
-class frmInstantvalue : public QWidget, public trendview::TabbedView, public trendview::ActivatedView {
+class frmInstantvalue : public trendview::GroupView {
  public:
   // The window of the current slot (CurFileNo); load it with Form_Load once
   // it is a child of the main window.
@@ -25,12 +24,9 @@ class frmInstantvalue : public QWidget, public trendview::TabbedView, public tre
   ~frmInstantvalue() override;
 
   void Form_Load();
-  void Form_Activate() override;
-  void Form_Deactivate() override;
-  void Form_Unload();
-  void Form_Resize();
+  void Form_Resize() override;
   void MSFlexGrid1_DblClick();
-  void TabStrip1_Click();
+  void TabStrip1_Click() override;
   void cmdFillTop_Click();
   void cmdFillEnd_Click();
   void cmdFillbefore_Click();
@@ -41,26 +37,28 @@ class frmInstantvalue : public QWidget, public trendview::TabbedView, public tre
   // Header rows and the selected rows to the clipboard.
   void PVMSFlexGrid1_copy();
 
-  void SelectTabByCode(std::int16_t index) override;
-
   // Outer size in twips (the MDI frame's, when the window has one).
   double Width() const;
   double Height() const;
+  // The size it opens with, for the main window's cascade.
+  QSize sizeHint() const override;
 
-  platform::TabStripBox* TabStrip1 = nullptr;
   platform::FlexGrid* MSFlexGrid1 = nullptr;
   QPushButton* cmdFillTop = nullptr;
   QPushButton* cmdFillEnd = nullptr;
   QPushButton* cmdFillbefore = nullptr;
   QPushButton* cmdFillnext = nullptr;
-  GridCopy Copy;  // the selected rows and the Ctrl+C keys
+  platform::GridCopy Copy;  // the selected rows and the Ctrl+C keys
 
  protected:
-  void closeEvent(QCloseEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
+  void MakeSlotCurrent() override { subSetCurFileFromCaption(); }
+  void ShowGroup() override { BuildTable(); }
 
  private:
   QMdiSubWindow* Frame() const;
+  static constexpr double kLoadHeight = 6000;
+  // Nearly the main window's width.
+  double LoadWidth() const;
   void subSetInstantWindowSize();
   void subSetCurFileFromCaption();
   void BuildTable();
@@ -70,9 +68,6 @@ class frmInstantvalue : public QWidget, public trendview::TabbedView, public tre
   // The page at InstPageFirst after a page button moved it from `before`
   // (first and last row numbers); a failed read puts them back.
   bool ReloadPage(std::int32_t beforeFirst, std::int32_t beforeLast);
-
-  bool loaded_ = false;
-  bool unloaded_ = false;
 };
 
 // A new instant-value window of the current slot, kept in InstantForm.

@@ -68,10 +68,10 @@ void Draw(bool horizontal, std::int16_t position, double span, double base, cons
   const core::DisplayRec& disp = core::CurDisplay();
   double low, high;
   if (!EndsOf(position, low, high)) return;
-  if (disp.ColCount < 1 || disp.ColWidth <= 0) return;
+  if (disp.PlotPoints < 1 || disp.ColWidth <= 0) return;
   const std::size_t maxIdx = 2 * static_cast<std::size_t>(position);
   if (disp.PlotData.UBound2() < maxIdx) return;
-  const std::int32_t cols = std::min<std::int32_t>(disp.ColCount, static_cast<std::int32_t>(disp.PlotData.UBound1()));
+  const std::int32_t cols = std::min<std::int32_t>(disp.PlotPoints, static_cast<std::int32_t>(disp.PlotData.UBound1()));
   if (cols < 1) return;
 
   TrendWindow& w = detail::Win();
@@ -92,7 +92,7 @@ void Draw(bool horizontal, std::int16_t position, double span, double base, cons
   m.t2 = detail::Round32(((m.b - m.E) / span + 1) * m.range + ref);
 
   const std::int64_t n = disp.PlotWidth / disp.ColWidth;
-  const std::int64_t denom = disp.ColsAvail - 1;
+  const std::int64_t denom = disp.PlotCols - 1;
   static std::vector<QLineF> strokes;
   static std::vector<QPointF> joins;
   strokes.clear();

@@ -107,10 +107,10 @@ void DrawAll(bool horizontal) {
 
 void DrawFlags(bool horizontal) {
   core::DisplayRec& d = core::CurDisplay();
-  std::fill(d.FlagBoxLeft.begin(), d.FlagBoxLeft.end(), kNoBox[0]);
-  std::fill(d.FlagBoxTop.begin(), d.FlagBoxTop.end(), kNoBox[1]);
-  std::fill(d.FlagBoxRight.begin(), d.FlagBoxRight.end(), kNoBox[2]);
-  std::fill(d.FlagBoxBottom.begin(), d.FlagBoxBottom.end(), kNoBox[3]);
+  std::fill(d.FlagLabelLeft.begin(), d.FlagLabelLeft.end(), kNoBox[0]);
+  std::fill(d.FlagLabelTop.begin(), d.FlagLabelTop.end(), kNoBox[1]);
+  std::fill(d.FlagLabelRight.begin(), d.FlagLabelRight.end(), kNoBox[2]);
+  std::fill(d.FlagLabelBottom.begin(), d.FlagLabelBottom.end(), kNoBox[3]);
   if (!core::ShowFlag) return;
   for (std::int32_t i = 1; i <= d.FlagCount && i < static_cast<std::int32_t>(d.FlagTime.size()); ++i)
     DrawEvent(horizontal, Kind::Flag, d.FlagTime[i], d.FlagShown[i], d.FlagRow[i], i);
@@ -163,10 +163,10 @@ void NineLabelDraw(std::int32_t x, std::int32_t y, std::int32_t index) {
   QString text = platform::FromCp932(d.FlagText[index]);
   MoveOffLine(x, y);
   auto box = PrintLabel(x, y, text, platform::TrimBlanks(text), "0");
-  d.FlagBoxLeft[index] = box[0];
-  d.FlagBoxTop[index] = box[1];
-  d.FlagBoxRight[index] = box[2];
-  d.FlagBoxBottom[index] = box[3];
+  d.FlagLabelLeft[index] = box[0];
+  d.FlagLabelTop[index] = box[1];
+  d.FlagLabelRight[index] = box[2];
+  d.FlagLabelBottom[index] = box[3];
 }
 
 void MarkDraw() {

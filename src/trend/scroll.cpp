@@ -38,7 +38,7 @@ BarSetup ComputeSetup() {
   const std::int64_t p = Period();
   BarSetup s;
   const std::int64_t nWin = (static_cast<std::int64_t>(disp.ViewEnd) - disp.ViewStart) / p + 1;
-  const std::int64_t nFile = platform::RoundToInt(f.RecCount - std::pow(10.0, disp.StepExp));
+  const std::int64_t nFile = platform::RoundToInt(f.RecCount - std::pow(10.0, disp.PlotLevel));
   // A window that ends before its start holds no record to scroll by: the
   // bar shows the whole file.
   if (nWin < 1 || nWin >= nFile) return s;

@@ -179,8 +179,8 @@ void mnuEditMark_Click() {
   d.FlagText[n].clear();
   d.FlagShown[n] = false;
   d.FlagRow[n] = 9;
-  d.FlagBoxLeft[n] = d.FlagBoxTop[n] = 0;
-  d.FlagBoxRight[n] = d.FlagBoxBottom[n] = -1;
+  d.FlagLabelLeft[n] = d.FlagLabelTop[n] = 0;
+  d.FlagLabelRight[n] = d.FlagLabelBottom[n] = -1;
   d.Saved = false;
   if (Window()) core::TrendHorizontal ? trend::NineMarkDraw() : trend::NineMarkDraw_Ver();
   ReselectFlagTab();

@@ -1,6 +1,5 @@
 #include "trendview/curdata.h"
 
-#include <QCloseEvent>
 #include <QApplication>
 #include <QEvent>
 #include <QMdiSubWindow>
@@ -73,7 +72,9 @@ QString TwoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char
 
 }  // namespace
 
-CurData::CurData() : QWidget(nullptr) {
+CurData::CurData()
+    : GroupView(core::ActiveKind::CurData, {&core::CurDataOpen, &core::CurDataForm},
+                {&core::InstantOpen, &core::InstantForm}) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   Label1 = new QLabel(this);
   lbl_StTime = new QLabel(this);
@@ -83,7 +84,7 @@ CurData::CurData() : QWidget(nullptr) {
   lbl_TimeWid = new QLabel(this);
   Label3 = new QLabel(this);
   lbl_DataNum = new QLabel(this);
-  TabStrip1 = new platform::TabStripBox(this);
+  MakeGroupTabs();
   MSCurData = new platform::FlexGrid(this);
   for (QLabel* l : {Label1, lbl_StTime, Label4, lbl_EndTime, Label2, lbl_TimeWid, Label3, lbl_DataNum})
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -97,26 +98,15 @@ CurData::CurData() : QWidget(nullptr) {
   platform::PlaceTwips(lbl_DataNum, 2040, 480, 2160, 255);
   TabStrip1->Move(120, 720, 6495, 2055);
   platform::PlaceTwips(MSCurData, 240, 1080, 6255, 1650);
-  TabStrip1->setExpanding(false);
-  for (int g = 1; g <= 9; ++g) TabStrip1->AddTab(QString::number(g), QStringLiteral("G%1").arg(g));
   MSCurData->SetCols(2);
   MSCurData->SetRows(7);
   MSCurData->SetFixedRows(4);
   MSCurData->SetFixedCols(1);
   MSCurData->raise();
-  TabStrip1->Click = [this] { TabStrip1_Click(); };
   connect(MSCurData, &platform::FlexGrid::KeyDown, this, &CurData::MSCurData_KeyDown);
   connect(MSCurData, &platform::FlexGrid::KeyUp, this, &CurData::MSCurData_KeyUp);
   connect(MSCurData, &platform::FlexGrid::MouseUp, this, &CurData::MSCurData_MouseUp);
-  resize(platform::TwipsToPixels(6900), platform::TwipsToPixels(3300 - 400));
-}
-
-CurData::~CurData() {
-  for (int s = 1; s <= core::kSlotCount; ++s)
-    if (core::CurDataForm[s] == this) {
-      core::CurDataOpen[s] = false;
-      core::CurDataForm[s] = nullptr;
-    }
+  resize(platform::TwipsToPixels(6900), platform::TwipsToPixels(kLoadHeight - 400));
 }
 
 void CurData::Form_Load() {
@@ -125,52 +115,36 @@ void CurData::Form_Load() {
   Label2->setText(core::UiText(10601));
   Label3->setText(core::UiText(10602));
   Label4->setText(core::UiText(10603));
-  TabStrip1->SetCaption(TabStrip1->IndexOfKey(QStringLiteral("G9")), core::UiText(10604));
   const std::int16_t slot = core::CurFileNo;
   core::CurDataOpen[slot] = true;
   setWindowTitle(core::UiText(10599) + TwoDigits(slot));
   core::SetActive(core::ActiveKind::CurData);
-  const core::DisplayRec& d = core::CurDisplay();
-  const core::FileRec& f = core::CurFile();
-  int t = 1;
-  for (int g = 1; g <= 8; ++g) {
-    if (d.DispGroups[g].GrpCount != 0) {
-      TabStrip1->SetCaption(t, QString::number(g) + u':' + platform::FromCp932(f.Groups[g].GroupName));
-      ++t;
-    } else {
-      TabStrip1->RemoveTab(t);
-    }
-  }
+  LoadGroupTabs();
   SetWindowSize();
-  // The grid is built for the trend's group whether or not selecting its tab
-  // changes the selection.
-  const int tab = trend::GetGroupTabIndex(d.GroupNo);
-  if (d.GroupNo != 1 && tab != TabStrip1->SelectedItem()) {
-    TabStrip1->SetSelectedItem(tab);
-  } else {
-    if (tab >= 1) {
-      TabStrip1->Click = nullptr;
-      TabStrip1->SetSelectedItem(tab);
-      TabStrip1->Click = [this] { TabStrip1_Click(); };
-    }
-    subSetCurDataHeader();
-    CurCompute();
-  }
+  SelectTrendGroup();
   MSCurData->SetTextMatrix(4, 0, core::UiText(18100));
   MSCurData->SetTextMatrix(5, 0, core::UiText(18101));
   MSCurData->SetTextMatrix(6, 0, core::UiText(18102));
 }
 
-void CurData::SetWindowSize() {
+int CurData::LoadWidthPixels() {
   const platform::MdiFrame* main = nullptr;
   for (QWidget* top : QApplication::topLevelWidgets())
     if (auto* frame = dynamic_cast<platform::MdiFrame*>(top)) main = frame;
   const double mainWidth = main ? main->width() * platform::kTwipsPerPixel : 7400;
-  const int w = std::max(platform::TwipsToPixels(mainWidth - 500), 200);
+  return std::max(platform::TwipsToPixels(mainWidth - 500), 200);
+}
+
+QSize CurData::sizeHint() const {
+  return platform::ClientSizeFor(this, platform::PixelsToTwips(LoadWidthPixels()), kLoadHeight);
+}
+
+void CurData::SetWindowSize() {
+  const int w = LoadWidthPixels();
   if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-    sub->resize(w, platform::TwipsToPixels(3300));
+    sub->resize(w, platform::TwipsToPixels(kLoadHeight));
   else
-    resize(w, platform::TwipsToPixels(3300 - 400));
+    resize(w, platform::TwipsToPixels(kLoadHeight - 400));
 }
 
 void CurData::SetFileNo() {
@@ -179,62 +153,23 @@ void CurData::SetFileNo() {
   if (ok && n >= 1 && n <= core::kSlotCount) core::CurFileNo = static_cast<std::int16_t>(n);
 }
 
-void CurData::Form_Activate() {
-  SetFileNo();
-  core::SetActive(core::ActiveKind::CurData);
-}
-
-void CurData::Form_Deactivate() {
-  core::SetActive(core::ActiveKind::Trend);
-}
-
-void CurData::Form_Unload() {
-  if (unloaded_) return;
-  unloaded_ = true;
-  core::SetActive(core::ActiveKind::Trend);
-  SetFileNo();
-  core::CurDataOpen[core::CurFileNo] = false;
-}
-
-void CurData::closeEvent(QCloseEvent* e) {
-  if (loaded_) Form_Unload();
-  e->accept();
-}
-
-void CurData::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  Form_Resize();
-}
-
 // The outer size is the client plus the frame it was designed with.
 void CurData::Form_Resize() {
   if (loaded_) SetFileNo();
   const double w = width() * platform::kTwipsPerPixel + 120, h = height() * platform::kTwipsPerPixel + 400;
-  TabStrip1->Move(120, 720, std::max(0.0, w - 150), std::max(0.0, h - 665));
-  // Only the row of tabs is drawn; the grid lies where the tab's page would.
-  TabStrip1->resize(TabStrip1->width(), std::min(TabStrip1->height(), TabStrip1->sizeHint().height()));
+  PlaceGroupTabs(120, 720, w, h);
   platform::PlaceTwips(MSCurData, 240, 1080, std::max(0.0, w - 400), std::max(0.0, h - 1530));
 }
 
-void CurData::SelectTabByCode(std::int16_t index) { TabStrip1->SetSelectedItem(index); }
-
 void CurData::TabStrip1_Click() {
   SetFileNo();
-  const QString key = TabStrip1->Key(TabStrip1->SelectedItem());
-  std::int16_t g = 1;
-  if (key.size() == 2 && key[0] == u'G' && key[1] >= u'2' && key[1] <= u'9')
-    g = static_cast<std::int16_t>(key[1].unicode() - u'0');
-  if (core::ActiveCurData) {
-    const std::int16_t slot = core::CurFileNo;
-    core::CurDisplay().GroupNo = g;
-    const std::int16_t t = trend::GetGroupTabIndex(g);
-    if (TrendForm* trend = TrendFormOf(slot)) trend->TabStrip1->SetSelectedItem(t);
-    core::CurFileNo = slot;
-    if (core::InstantOpen[slot])
-      if (auto* v = dynamic_cast<TabbedView*>(core::InstantForm[slot])) v->SelectTabByCode(t);
-    core::CurFileNo = slot;
-  }
+  ShareSelectedGroup();
   CGroupChange();
+}
+
+void CurData::ShowGroup() {
+  subSetCurDataHeader();
+  CurCompute();
 }
 
 void CurData::CGroupChange() {
@@ -332,7 +267,7 @@ QString CurData::ClipboardText(const QString& separator, const QString& joining)
   QString text = Label1->text() + separator + lbl_StTime->text() + joining + lbl_EndTime->text() + u'\r';
   text += Label2->text() + separator + lbl_TimeWid->text() + u'\r';
   text += Label3->text() + separator + lbl_DataNum->text() + u'\r';
-  return text + tables::GridClipboardText(*MSCurData, 0, 6);
+  return text + platform::GridClipboardText(*MSCurData, 0, 6);
 }
 
 void CurData::MathMSFlexGrid1_copy() {
@@ -346,7 +281,7 @@ void CurData::MSCurData_KeyUp(int, int) {
 }
 
 void CurData::MSCurData_MouseUp(int button, int, double, double) {
-  tables::GridMouseUp(button, [this] { SetFileNo(); }, tables::CopyMenu::Math);
+  platform::GridMouseUp(button, [this] { SetFileNo(); }, platform::CopyMenu::Math);
 }
 
 CurData* NewCurData() {

@@ -3,37 +3,30 @@
 // span, its width and record count, and the maximum, minimum and average of
 // every channel of the shown group. One window per slot, an MDI child.
 #include <QLabel>
-#include <QWidget>
 #include <cstdint>
 
-#include "platform/controls_widget.h"
 #include "platform/grid.h"
-#include "tables/gridcopy.h"
-#include "trendview/state.h"
+#include "platform/gridcopy.h"
+#include "trendview/groupview.h"
 
 namespace trendview {
 
-class CurData : public QWidget, public TabbedView, public ActivatedView {
+class CurData : public GroupView {
  public:
   // The window of the current slot (CurFileNo); load it with Form_Load.
   CurData();
-  ~CurData() override;
 
   QLabel *Label1, *Label2, *Label3, *Label4;
   QLabel *lbl_StTime, *lbl_EndTime, *lbl_TimeWid, *lbl_DataNum;
-  platform::TabStripBox* TabStrip1;
   platform::FlexGrid* MSCurData;
 
   std::int32_t StartTime = 0;
   std::int32_t EndTime = 0;
-  tables::GridCopy Copy;
+  platform::GridCopy Copy;
 
   void Form_Load();
-  void Form_Activate() override;
-  void Form_Deactivate() override;
-  void Form_Unload();
-  void Form_Resize();
-  void TabStrip1_Click();
+  void Form_Resize() override;
+  void TabStrip1_Click() override;
   void MSCurData_KeyDown(int keyCode, int shift);
   void MSCurData_KeyUp(int keyCode, int shift);
   void MSCurData_MouseUp(int button, int shift, double x, double y);
@@ -48,17 +41,19 @@ class CurData : public QWidget, public TabbedView, public ActivatedView {
   // between the copy menu ("  ", "  to  ") and Ctrl+C ("", " to ").
   QString ClipboardText(const QString& separator, const QString& joining) const;
 
-  void SelectTabByCode(std::int16_t index) override;
+  // The size it opens with, for the main window's cascade.
+  QSize sizeHint() const override;
 
  protected:
-  void closeEvent(QCloseEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
+  void MakeSlotCurrent() override { SetFileNo(); }
+  void ShowGroup() override;
 
  private:
+  static constexpr double kLoadHeight = 3300;
+  // Nearly the main window's width.
+  static int LoadWidthPixels();
   void SetWindowSize();
   void SetFileNo();
-  bool loaded_ = false;
-  bool unloaded_ = false;
 };
 
 // The heading rows and value rows of CurDataForm(CurFileNo).

@@ -79,7 +79,7 @@ void TrendForm::subMarkHit(double x, double y) {
   }
   const core::DisplayRec& d = core::CurDisplay();
   for (std::int32_t k = 1; k <= d.FlagCount && k < static_cast<std::int32_t>(d.FlagTime.size()); ++k) {
-    const std::array<std::int32_t, 4> box{d.FlagBoxLeft[k], d.FlagBoxTop[k], d.FlagBoxRight[k], d.FlagBoxBottom[k]};
+    const std::array<std::int32_t, 4> box{d.FlagLabelLeft[k], d.FlagLabelTop[k], d.FlagLabelRight[k], d.FlagLabelBottom[k]};
     if (d.FlagShown[k] && Hit(box, x, y)) {
       PickUpLabel(box, 0, platform::FromCp932(d.FlagText[k]));
       DragKind = 2;

@@ -9,6 +9,7 @@
 #include "platform/vbnum.h"
 #include "trend/render.h"
 #include "trend/scroll.h"
+#include "trendview/groupview.h"
 #include "trendview/layout.h"
 #include "trendview/state.h"
 #include "trendview/trendform.h"
@@ -113,10 +114,7 @@ void TrendForm::TabStrip1_Click() {
 
 void TrendForm::subTabGroupSelect() {
   subSetCurFileFromCaption();
-  const QString key = TabStrip1->Key(TabStrip1->SelectedItem());
-  std::int16_t g = 1;
-  if (key.size() == 2 && key[0] == u'G' && key[1] >= u'2' && key[1] <= u'9')
-    g = static_cast<std::int16_t>(key[1].unicode() - u'0');
+  const std::int16_t g = GroupOfTabKey(TabStrip1->Key(TabStrip1->SelectedItem()));
   if (core::ActiveTrend) {
     const std::int16_t slot = core::CurFileNo;
     core::CurDisplay().GroupNo = g;

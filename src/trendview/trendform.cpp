@@ -143,7 +143,7 @@ TrendForm::TrendForm(bool horizontal, std::int16_t slot)
   }
   for (int g = 1; g <= 9; ++g) TabStrip1->AddTab(QString::number(g), QStringLiteral("G%1").arg(g));
   SetDesignGeometry();
-  resize(platform::TwipsToPixels(logicalW_ - frameW_), platform::TwipsToPixels(logicalH_ - frameH_));
+  resize(ClientPixels(logicalW_, logicalH_));
 
   if (auto* plot = dynamic_cast<platform::PictureBox*>(Picture1.get())) {
     plot->MouseDown = [this](int b, int sh, double x, double y) { Picture1_MouseDown(b, sh, x, y); };
@@ -237,23 +237,24 @@ double TrendForm::Height() const {
 void TrendForm::SetOuterWidth(double twips) { SetOuterSize(twips, Height()); }
 void TrendForm::SetOuterHeight(double twips) { SetOuterSize(Width(), twips); }
 
+QSize TrendForm::ClientPixels(double w, double h) const {
+  return QSize(std::max(1, platform::TwipsToPixels(w - frameW_)), std::max(1, platform::TwipsToPixels(h - frameH_)));
+}
+
 void TrendForm::SetOuterSize(double w, double h) {
   logicalW_ = w;
   logicalH_ = h;
   SetSize(w, h);
-  const QSize client(std::max(1, platform::TwipsToPixels(w - frameW_)), std::max(1, platform::TwipsToPixels(h - frameH_)));
-  if (QMdiSubWindow* sub = Frame()) {
-    // The frame's decoration as it stands around the client.
-    QSize deco = sub->size() - size();
-    if (deco.width() < 0 || deco.height() < 0 || !sub->isVisible()) {
-      const QMargins m = sub->contentsMargins();
-      deco = QSize(m.left() + m.right(), m.top() + m.bottom());
-    }
-    sub->resize(client + deco);
-    if (size() != client) resize(client);
-  } else {
-    resize(client);
-  }
+  if (QMdiSubWindow* sub = Frame()) sub->resize(ClientPixels(w, h) + platform::FrameDecoration(sub));
+  // The frame's resize may have set another size meanwhile (a window below
+  // its least size is enlarged at once): the client keeps the last one.
+  const QSize client = ClientPixels(logicalW_, logicalH_);
+  if (size() != client) resize(client);
+}
+
+QSize TrendForm::sizeHint() const {
+  const bool h = Horizontal();
+  return ClientPixels(kLoadW[h], kLoadH[h]);
 }
 
 // ---- Slot and caption ---------------------------------------------------------

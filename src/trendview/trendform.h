@@ -69,6 +69,8 @@ class TrendForm : public QWidget, private detail::FactoryHolder, public trend::T
   void SetOuterHeight(double twips);
   void SetOuterSize(double width, double height);
   platform::WindowState WindowState() const;
+  // The size it opens with, for the main window's cascade.
+  QSize sizeHint() const override;
 
   // The controls beside the renderer's.
   std::unique_ptr<platform::UpDown> UpDown1;  // grid shade 0..10
@@ -134,6 +136,8 @@ class TrendForm : public QWidget, private detail::FactoryHolder, public trend::T
   void SetDesignGeometry();
   void AttachToArea();
   QMdiSubWindow* Frame() const;
+  // The client inside the designed frame of an outer size in twips.
+  QSize ClientPixels(double width, double height) const;
 
   std::int16_t slot_;
   bool monitor_ = false;

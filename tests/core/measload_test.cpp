@@ -293,7 +293,7 @@ TEST_F(MeasLoadTest, AFileOfDigitalInputsOnlyLoadsAndReadsBack) {
     d.ViewStart = f.FirstTime;
     d.ViewEnd = f.LastTime;
     subOplRangeRead(1500);
-    ASSERT_EQ(d.ColCount, 6);
+    ASSERT_EQ(d.PlotPoints, 6);
     for (int i = 0; i < 6; ++i) {
       EXPECT_EQ(d.PlotData(i + 1, 1), i & 1) << i;
       EXPECT_EQ(d.PlotData(i + 1, 2), (i >> 1) & 1) << i;

@@ -781,14 +781,14 @@ class RangeReadTest : public WorkFilesTest {
     const core::DisplayRec& d = core::CurDisplay();
     const core::FileRec& f = core::CurFile();
     const int tc = f.TotalChannels;
-    auto v = ReadAll<std::int16_t>(core::OplFileName(1, d.StepExp + 1, false));
+    auto v = ReadAll<std::int16_t>(core::OplFileName(1, d.PlotLevel + 1, false));
     std::int64_t S = core::SamplePeriod[1];
-    for (int i = 0; i < d.StepExp; ++i) S *= 10;
+    for (int i = 0; i < d.PlotLevel; ++i) S *= 10;
     const std::int64_t s = (d.ViewStart - f.FirstTime) / S;
     std::int64_t next = 0;
-    for (std::int64_t col = 1; col <= d.ColCount; ++col) {
+    for (std::int64_t col = 1; col <= d.PlotPoints; ++col) {
       std::int64_t end = n > c ? col * n / c : col;
-      end = std::min<std::int64_t>(end, f.LevelPoints[d.StepExp + 1] - s);
+      end = std::min<std::int64_t>(end, f.LevelPoints[d.PlotLevel + 1] - s);
       for (int k = 0; k < 2 * tc; k += 2) {
         std::int16_t mn = 32767, mx = -32768;
         for (std::int64_t p = next; p < end; ++p) {
@@ -812,9 +812,9 @@ TEST_F(RangeReadTest, OneDayAtOneRecordPerSecond) {
   d.ViewEnd = t0 + 86400;
   core::subOplRangeRead(14400);
   EXPECT_EQ(d.PlotWidth, 14385);
-  EXPECT_EQ(d.StepExp, 1);
-  EXPECT_EQ(d.ColsAvail, 960);
-  EXPECT_EQ(d.ColCount, 960);
+  EXPECT_EQ(d.PlotLevel, 1);
+  EXPECT_EQ(d.PlotCols, 960);
+  EXPECT_EQ(d.PlotPoints, 960);
   EXPECT_EQ(d.ViewEnd, t0 + 86400);
   ExpectColumnsFromLevel(8641, 960);
 }
@@ -831,27 +831,27 @@ TEST_F(RangeReadTest, WindowExamples) {
   d.ViewStart = t0 + 5 * 100;
   d.ViewEnd = t0 + 5 * 599;
   core::subOplRangeRead(14400);
-  EXPECT_EQ(d.StepExp, 0);
-  EXPECT_EQ(d.ColsAvail, 500);
-  EXPECT_EQ(d.ColCount, 500);
+  EXPECT_EQ(d.PlotLevel, 0);
+  EXPECT_EQ(d.PlotCols, 500);
+  EXPECT_EQ(d.PlotPoints, 500);
   ExpectColumnsFromLevel(500, 960);
 
   // 2,000 records starting 1,000 before the end: the curve stops halfway.
   d.ViewStart = t0 + 5 * (12345 - 1000);
   d.ViewEnd = d.ViewStart + 5 * 1999;
   core::subOplRangeRead(14400);
-  EXPECT_EQ(d.StepExp, 0);
-  EXPECT_EQ(d.ColsAvail, 960);
-  EXPECT_EQ(d.ColCount, 480);
+  EXPECT_EQ(d.PlotLevel, 0);
+  EXPECT_EQ(d.PlotCols, 960);
+  EXPECT_EQ(d.PlotPoints, 480);
   ExpectColumnsFromLevel(2000, 960);
 
   // n / c = 500 with one decimal level: capped at level 2.
   d.ViewStart = t0;
   d.ViewEnd = t0 + 5 * 12344;
   core::subOplRangeRead(15 * 25);  // 25 columns, n / c = 493.76
-  EXPECT_EQ(d.StepExp, 1);
-  EXPECT_EQ(d.ColsAvail, 25);
-  EXPECT_EQ(d.ColCount, 25);
+  EXPECT_EQ(d.PlotLevel, 1);
+  EXPECT_EQ(d.PlotCols, 25);
+  EXPECT_EQ(d.PlotPoints, 25);
   ExpectColumnsFromLevel(1235, 25);
 
   // Start before the first record; 7 s after it at 5 s snaps to 5 s, at
@@ -868,7 +868,7 @@ TEST_F(RangeReadTest, WindowExamples) {
   d.ViewStart = t0 + 7;
   d.ViewEnd = t0 + 5 * 12000;
   core::subOplRangeRead(14400);
-  EXPECT_EQ(d.StepExp, 1);
+  EXPECT_EQ(d.PlotLevel, 1);
   EXPECT_EQ(d.ViewStart, t0);
 }
 
@@ -886,7 +886,7 @@ TEST_F(RangeReadTest, RandomWindowsReadTheirPoints) {
     const std::int32_t length = 15 * static_cast<std::int32_t>(2 + rng() % 1200);
     core::subOplRangeRead(length);
     std::int64_t S = 1;
-    for (int k = 0; k < d.StepExp; ++k) S *= 10;
+    for (int k = 0; k < d.PlotLevel; ++k) S *= 10;
     const std::int64_t n = (d.ViewEnd - d.ViewStart) / S + 1;
     ExpectColumnsFromLevel(n, length / 15);
     if (HasFatalFailure()) return;
@@ -902,7 +902,7 @@ TEST_F(RangeReadTest, MissingWorkFileDrawsNothing) {
   d.ViewStart = core::CurFile().FirstTime;
   d.ViewEnd = core::CurFile().LastTime;
   core::subOplRangeRead(14400);
-  EXPECT_EQ(d.ColCount, 0);
+  EXPECT_EQ(d.PlotPoints, 0);
 }
 
 TEST_F(WorkFilesTest, DeleteRemovesEveryLevelOfTheSlotOnly) {

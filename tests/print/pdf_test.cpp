@@ -55,7 +55,7 @@ TEST_F(PrintPdfTest, OneScreenWithItsHeader) {
   trendview::TrendForm* w = Open(Desc(3600, {{1, 2, 3}}));
   ASSERT_NE(w, nullptr);
   const std::int32_t start = core::CurDisplay().ViewStart, end = core::CurDisplay().ViewEnd;
-  const std::int32_t cols = core::CurDisplay().ColCount;
+  const std::int32_t cols = core::CurDisplay().PlotPoints;
   core::CurDisplay().PageTitle = "LINE";
   form->mnuFilePrint_Click();
   EXPECT_EQ(dialogs, 1);
@@ -71,7 +71,7 @@ TEST_F(PrintPdfTest, OneScreenWithItsHeader) {
   // The screen keeps its window and its points.
   EXPECT_EQ(core::CurDisplay().ViewStart, start);
   EXPECT_EQ(core::CurDisplay().ViewEnd, end);
-  EXPECT_EQ(core::CurDisplay().ColCount, cols);
+  EXPECT_EQ(core::CurDisplay().PlotPoints, cols);
   EXPECT_TRUE(shown.empty());
 }
 

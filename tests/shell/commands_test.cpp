@@ -2,6 +2,7 @@
 // retrieval timer restore.
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <array>
 #include <filesystem>
 
 #include "core/startup.h"
@@ -64,11 +65,10 @@ TEST_F(ShellTest, ScaleCountChangeLeavesTheActiveWindowsSlotCurrent) {
   EXPECT_FALSE(f.mnuView1Scale->isChecked());
 }
 
-TEST_F(ShellTest, TileHorizontalGivesEachWindowAnEqualRow) {
-  shell::frmMain& f = Start();
-  f.show();
+// Three plain windows as the instant values, list and statistics of slot 1.
+std::array<QWidget*, 3> OpenThreeViews(shell::frmMain& f) {
   core::FileRecArr[1].InUse = true;
-  QWidget* views[3];
+  std::array<QWidget*, 3> views;
   for (QWidget*& w : views) {
     w = new QWidget;
     f.AddChild(w)->show();
@@ -77,6 +77,13 @@ TEST_F(ShellTest, TileHorizontalGivesEachWindowAnEqualRow) {
   core::EventListForm[1] = views[1];
   core::CurDataForm[1] = views[2];
   core::InstantOpen[1] = core::EventListOpen[1] = core::CurDataOpen[1] = true;
+  return views;
+}
+
+TEST_F(ShellTest, TileHorizontalGivesEachWindowAnEqualRow) {
+  shell::frmMain& f = Start();
+  f.show();
+  const std::array<QWidget*, 3> views = OpenThreeViews(f);
   f.mnuWindowTileHorizontal_Click();
   int h = f.mdiArea()->viewport()->height() / 3;
   for (int i = 0; i < 3; ++i) {
@@ -84,6 +91,28 @@ TEST_F(ShellTest, TileHorizontalGivesEachWindowAnEqualRow) {
     EXPECT_NEAR(g.top(), i * h, 1) << i;
     EXPECT_NEAR(g.height(), h, 1) << i;
     EXPECT_EQ(g.width(), f.mdiArea()->viewport()->width());
+  }
+}
+
+TEST_F(ShellTest, TilesAfterAWindowThatOutgrowsItsRow) {
+  shell::frmMain& f = Start();
+  f.show();
+  const std::array<QWidget*, 3> views = OpenThreeViews(f);
+  const int area = f.mdiArea()->viewport()->height();
+  // The first window cannot be made lower than part of the area: the two
+  // after it share the room it leaves, unless that is under half a row.
+  for (double least : {0.6, 0.8}) {
+    SCOPED_TRACE(least);
+    f.ChildFrameOf(views[0])->setMinimumHeight(static_cast<int>(least * area));
+    f.mnuWindowTileHorizontal_Click();
+    const QRect first = f.ChildFrameOf(views[0])->geometry();
+    ASSERT_GT(first.height(), area / 3);
+    const double rest = least < 0.75 ? (area - first.height()) / 2.0 : area / 3.0;
+    for (int i = 1; i < 3; ++i) {
+      const QRect g = f.ChildFrameOf(views[i])->geometry();
+      EXPECT_NEAR(g.top(), first.bottom() + 1 + (i - 1) * rest, 1) << i;
+      EXPECT_NEAR(g.height(), rest, 1) << i;
+    }
   }
 }
 

@@ -435,13 +435,13 @@ TEST_F(InstantTest, CopiesTheHeaderAndTheSelectedRows) {
   // A right-button release in its grid makes its slot current and pops the
   // instant values' copy menu, so that the menu copies from this window.
   static int popped = -1;
-  auto old = tables::PopupCopyMenuHook;
-  tables::PopupCopyMenuHook = [](tables::CopyMenu m) { popped = static_cast<int>(m); };
+  auto old = platform::PopupCopyMenuHook;
+  platform::PopupCopyMenuHook = [](platform::CopyMenu m) { popped = static_cast<int>(m); };
   core::CurFileNo = 5;
   emit g.MouseUp(2, 0, 10, 10);
   EXPECT_EQ(core::CurFileNo, 1);
-  EXPECT_EQ(popped, static_cast<int>(tables::CopyMenu::Instant));
-  tables::PopupCopyMenuHook = old;
+  EXPECT_EQ(popped, static_cast<int>(platform::CopyMenu::Instant));
+  platform::PopupCopyMenuHook = old;
 }
 
 }  // namespace

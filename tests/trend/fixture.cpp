@@ -168,8 +168,8 @@ void FillPlot(std::int32_t cols, std::int32_t colsAvail, std::int32_t plotWidth,
       d.PlotData(c, 2 * p - 1) = static_cast<std::int16_t>(mn);
       d.PlotData(c, 2 * p) = static_cast<std::int16_t>(mx);
     }
-  d.ColCount = cols;
-  d.ColsAvail = colsAvail;
+  d.PlotPoints = cols;
+  d.PlotCols = colsAvail;
   d.PlotWidth = plotWidth;
 }
 

@@ -703,9 +703,9 @@ TEST_F(MarkTest, LabelRowsOfAHorizontalWindow) {
   auto& m = core::CurEvents().Messages[1];
   EXPECT_EQ(platform::FromCp932(m.Label), QStringLiteral("炉温異常"));
   auto& d = core::CurDisplay();
-  EXPECT_EQ(d.FlagBoxLeft[1], 4550);
-  EXPECT_EQ(d.FlagBoxRight[1], 4550);
-  EXPECT_EQ(d.FlagBoxTop[1], 150);
+  EXPECT_EQ(d.FlagLabelLeft[1], 4550);
+  EXPECT_EQ(d.FlagLabelRight[1], 4550);
+  EXPECT_EQ(d.FlagLabelTop[1], 150);
   EXPECT_EQ(m.LabelBox[2], std::lround(9050 + win->Picture1->TextWidth(QStringLiteral("炉温異常"))));
 }
 

@@ -33,7 +33,7 @@ class ScrollTest : public zvtest::StateTest {
     const std::int32_t p = core::SamplePeriod[1];
     d.ViewStart = T0 + first * p;
     d.ViewEnd = d.ViewStart + (winRecords - 1) * p;
-    d.StepExp = stepExp;
+    d.PlotLevel = stepExp;
   }
   platform::ScrollBar& H() { return *w->HScroll1; }
   platform::ScrollBar& V() { return *w->VScroll1; }

@@ -200,13 +200,13 @@ TEST_F(CurDataTest, TheMenuAndCtrlCCopyTheSameTableWithDifferentlySpacedLabels) 
   EXPECT_FALSE(keys.contains('\n'));
   // A right-button release in it makes its slot current and pops the menu.
   static int popped = -1;
-  auto old = tables::PopupCopyMenuHook;
-  tables::PopupCopyMenuHook = [](tables::CopyMenu m) { popped = static_cast<int>(m); };
+  auto old = platform::PopupCopyMenuHook;
+  platform::PopupCopyMenuHook = [](platform::CopyMenu m) { popped = static_cast<int>(m); };
   core::CurFileNo = 5;
   w->MSCurData_MouseUp(2, 0, 10, 10);
   EXPECT_EQ(core::CurFileNo, 1);
-  EXPECT_EQ(popped, static_cast<int>(tables::CopyMenu::Math));
-  tables::PopupCopyMenuHook = old;
+  EXPECT_EQ(popped, static_cast<int>(platform::CopyMenu::Math));
+  platform::PopupCopyMenuHook = old;
 }
 
 }  // namespace

@@ -277,7 +277,7 @@ TEST_F(DialogsTest, AMagnificationTakesEffectAsItsDialogCloses) {
   EXPECT_EQ(D().ViewStart, first);
   const std::int32_t columns = static_cast<std::int32_t>(std::lround(w->Picture1->ScaleWidth())) / 60;
   EXPECT_EQ(D().ViewEnd - D().ViewStart, (columns - 1) * core::SamplePeriod[1]);
-  EXPECT_LE(D().ColCount, columns);
+  EXPECT_LE(D().PlotPoints, columns);
   // Compressing by ten: ten records a column.
   platform::SetModalHandler([](QDialog& dlg) {
     auto& z = dynamic_cast<frmZoomsetting&>(dlg);

@@ -47,7 +47,7 @@ TEST_F(RegistryOpenTest, RegisteredFileOpensItsTrendWindow) {
   EXPECT_EQ(core::FileRecArr[1].FilePath, path);
   ASSERT_NE(core::DisplayRecArr[1].TrendForm, nullptr);
   EXPECT_EQ(core::MeasOpenCount, 1);
-  EXPECT_GE(core::DisplayRecArr[1].ColCount, 1);  // its points were read for drawing
+  EXPECT_GE(core::DisplayRecArr[1].PlotPoints, 1);  // its points were read for drawing
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 // scales; registry: the first file is registered in the file registry and
 // opened from there, as the second way of File > Open does; max: the main
 // window fills the screen and the trend window is maximised in it; report:
-// Window > report, the daily report, and Save.
+// Window > report, the daily report as it opens, and Save; four: the
+// instant values, the list and the statistics of the last file beside its
+// trend; cascade, tileh, tilev: Window > cascade, tile in rows, tile in
+// columns; shrink: the trend window's frame dragged to 200 x 200 px.
 #include <QApplication>
 #include <QScreen>
 #include <cstdio>
@@ -39,6 +42,9 @@ int main(int argc, char** argv) {
   bool registry = false;
   bool max = false;
   bool report = false;
+  bool four = false;
+  bool shrink = false;
+  QString arrange;
   int scales = 1;
   for (; first < argc; ++first) {
     const QString a = QString::fromLocal8Bit(argv[first]);
@@ -50,6 +56,12 @@ int main(int argc, char** argv) {
       max = true;
     else if (a == QLatin1String("report"))
       report = true;
+    else if (a == QLatin1String("four"))
+      four = true;
+    else if (a == QLatin1String("shrink"))
+      shrink = true;
+    else if (a == QLatin1String("cascade") || a == QLatin1String("tileh") || a == QLatin1String("tilev"))
+      arrange = a;
     else if (a == QLatin1String("s2") || a == QLatin1String("s3"))
       scales = a.back().digitValue();
     else
@@ -95,7 +107,6 @@ int main(int argc, char** argv) {
       shell::targets::ShowReportSelect();
       platform::SetModalHandler({});
       if (tables::frmChohyoList* list = tables::ChohyoList()) {
-        if (QWidget* frame = list->parentWidget()) frame->setGeometry(380, 20, 840, 600);
         platform::SetMsgBoxHandler([](const QString& text, int, const QString&) {
           std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
           return platform::vbOK;
@@ -104,6 +115,17 @@ int main(int argc, char** argv) {
         platform::InstallWidgetMsgBox();
       }
     }
+    if (four) {
+      f->mnuWindowMoment_Click();
+      f->mnuWindowAramu_Click();
+      f->mnuWindowBetweenC_Click();
+    }
+    if (shrink)
+      if (QWidget* trend = shell::targets::TrendWindowOf(core::CurFileNo))
+        if (QMdiSubWindow* sub = f->ChildFrameOf(trend)) sub->resize(200, 200);
+    if (arrange == QLatin1String("cascade")) f->mnuWindowCascade_Click();
+    if (arrange == QLatin1String("tileh")) f->mnuWindowTileHorizontal_Click();
+    if (arrange == QLatin1String("tilev")) f->mnuWindowTileVertical_Click();
     if (tile) {
       if (horizontal)
         f->mnuWindowTileHorizontal_Click();

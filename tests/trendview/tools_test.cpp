@@ -147,10 +147,10 @@ TEST_F(CursorToolsTest, LabelsArePickedUpByPrecedenceAndDroppedIntoARow) {
   const double x = D().PlotWidth + 200;
   E().Alarms[1].Shown = true;
   E().Alarms[1].LabelBox = {static_cast<std::int32_t>(x) - 100, 500, static_cast<std::int32_t>(x) + 100, 700};
-  D().FlagBoxLeft[1] = static_cast<std::int32_t>(x) - 50;
-  D().FlagBoxTop[1] = 600;
-  D().FlagBoxRight[1] = static_cast<std::int32_t>(x) + 50;
-  D().FlagBoxBottom[1] = 800;
+  D().FlagLabelLeft[1] = static_cast<std::int32_t>(x) - 50;
+  D().FlagLabelTop[1] = 600;
+  D().FlagLabelRight[1] = static_cast<std::int32_t>(x) + 50;
+  D().FlagLabelBottom[1] = 800;
   w->Picture1_MouseDown(1, 0, x, 650);
   EXPECT_TRUE(w->picIvent->Visible());
   EXPECT_EQ(w->DragKind, 2);
@@ -192,14 +192,14 @@ TEST_F(CursorToolsTest, ALabelThatTheLastDrawingLeftOutCannotBePickedUp) {
   AddFlag(F + 600, true, 5, "FLAG");
   w->Picture1->Cls();
   trend::TrendDraw(0, 3);
-  const std::array<std::int32_t, 4> box{D().FlagBoxLeft[1], D().FlagBoxTop[1], D().FlagBoxRight[1], D().FlagBoxBottom[1]};
+  const std::array<std::int32_t, 4> box{D().FlagLabelLeft[1], D().FlagLabelTop[1], D().FlagLabelRight[1], D().FlagLabelBottom[1]};
   ASSERT_LT(box[0], box[2]);  // drawn
   const double x = (box[0] + box[2]) / 2.0, y = (box[1] + box[3]) / 2.0;
   // The window moves past the flag; its label is not drawn any more.
   D().ViewStart = F + 3000;
   D().ViewEnd = F + 7190;
   trend::TrendRedrawAll();
-  EXPECT_GT(D().FlagBoxLeft[1], D().FlagBoxRight[1]);
+  EXPECT_GT(D().FlagLabelLeft[1], D().FlagLabelRight[1]);
   w->Picture1_MouseDown(1, 0, x, y);
   EXPECT_FALSE(w->picIvent->Visible());
   // Marks switched off: the same.

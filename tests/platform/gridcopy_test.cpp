@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "platform/grid.h"
-#include "tables/gridcopy.h"
+#include "platform/gridcopy.h"
 
 namespace {
 
-using tables::DataRows;
-using tables::GridCopy;
+using platform::DataRows;
+using platform::GridCopy;
 
 // A grid of `header` fixed rows and `data` rows; cell (r, c) reads "r.c",
 // except an empty cell at (0, 1) to show that empty fields keep their tab.
@@ -35,10 +35,10 @@ TEST(GridClipboardText, EveryCellEndsWithATabAndEveryLineWithACarriageReturnAlon
   platform::FlexGrid g;
   Fill(g, 1, 2);
   g.SetTextMatrix(2, 2, "a b,\"c\"");  // copied as shown, nothing quoted
-  const QString text = tables::GridClipboardText(g, 0, 2);
+  const QString text = platform::GridClipboardText(g, 0, 2);
   EXPECT_EQ(text, QString("0.0\t\t0.2\t\r1.0\t1.1\t1.2\t\r2.0\t2.1\ta b,\"c\"\t\r"));
   EXPECT_FALSE(text.contains('\n'));
-  EXPECT_EQ(tables::GridClipboardText(g, 1, 0), "");
+  EXPECT_EQ(platform::GridClipboardText(g, 1, 0), "");
 }
 
 TEST(GridCopy, HeaderRowsThenTheSelectedRowsInAscendingOrder) {
@@ -116,10 +116,10 @@ TEST(GridCopy, AnyReleaseMakesTheSlotCurrentAndTheRightButtonThenShowsTheMenu) {
   QStringList calls;
   static QStringList* log = nullptr;
   log = &calls;
-  tables::PopupCopyMenuHook = [](tables::CopyMenu m) { *log << QString("menu %1").arg(static_cast<int>(m)); };
-  for (int button : {1, 2, 4}) tables::GridMouseUp(button, [&] { calls << "current"; }, tables::CopyMenu::Instant);
+  platform::PopupCopyMenuHook = [](platform::CopyMenu m) { *log << QString("menu %1").arg(static_cast<int>(m)); };
+  for (int button : {1, 2, 4}) platform::GridMouseUp(button, [&] { calls << "current"; }, platform::CopyMenu::Instant);
   EXPECT_EQ(calls.join(", "), "current, current, menu 1, current");
-  tables::PopupCopyMenuHook = nullptr;
+  platform::PopupCopyMenuHook = nullptr;
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-#include "tables/gridcopy.h"
+#include "platform/gridcopy.h"
 
 #include <utility>
 
 #include "platform/grid.h"
 
-namespace tables {
+namespace platform {
 
 QString GridClipboardText(const platform::FlexGrid& grid, int first, int last) {
   QString text;
@@ -49,4 +49,4 @@ void GridMouseUp(int button, const std::function<void()>& makeSlotCurrent, CopyM
   if (button == 2 && PopupCopyMenuHook) PopupCopyMenuHook(menu);
 }
 
-}  // namespace tables
+}  // namespace platform

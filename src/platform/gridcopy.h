@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <functional>
 
-namespace platform { class FlexGrid; }
+namespace platform {
 
-namespace tables {
+class FlexGrid;
 
 // Rows first..last of the grid as clipboard lines: each cell's text as
 // shown followed by a tab (the last cell too), each line ended by a
@@ -48,4 +48,4 @@ struct GridCopy {
 // then, for the right button, pops up the window's copy menu.
 void GridMouseUp(int button, const std::function<void()>& makeSlotCurrent, CopyMenu menu);
 
-}  // namespace tables
+}  // namespace platform
