@@ -48,6 +48,8 @@ void ScalePrint_Ver(Page& p, std::int16_t i);
 // left edge at `at`; vertical, right of the chart's left edge just above the
 // grid line at `at`.
 void TimeDataPrint(Page& p, bool horizontal, std::int32_t at, std::int32_t time);
+// The time axis and the curves take the procedure of their labels and pens
+// from their caller: the preview passes its own.
 using TimeDataProc = void (*)(Page& p, bool horizontal, std::int32_t at, std::int32_t time);
 void LengthLinePrint(Page& p, TimeDataProc timeData = TimeDataPrint);
 void LengthLinePrint_Ver(Page& p, TimeDataProc timeData = TimeDataPrint);
