@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "core/startup.h"
 #include "core/state.h"
 #include "core/uitext.h"
 #include "core/workfiles.h"
@@ -247,19 +248,104 @@ void frmPrintpreview::Build(bool landscape, std::int16_t reload) {
   s.ForeColor = 0;
   s.DrawWidth = 1;
   s.SetFontBold(false);
-  print::Page page{s};
-  page.k = z;
-  page.W = Picture2->ScaleWidth();
-  page.H = page.SH = Picture2->ScaleHeight();
-  page.preview = true;
-  page.allRange = print::PrintRangeStr == "All";
+  // The parts in the print job's order.
   try {
-    print::ComposeSheet(page);
+    HeaderDisp();
+    if (core::PrnCursorMode != 0 && core::CurDisplay().GroupNo != 9) {
+      print::Page page = PreviewPage();
+      print::FlagTablePrint(page);
+    } else {
+      CursorValueDisp();
+    }
+    for (std::int16_t i = 0; i < print::ScaleCount && i <= 2; ++i) ScaleDisp(i);
+    LengthLineDisp();
+    WidthLineDisp();
+    WakuDisp();
+    BeforeDisp();
+    if (print::PrintRangeStr == "All") {
+      AllMarkDisp();
+      AllCursorLineDisp();
+    } else {
+      MarkDisp();
+      CursorLineDisp();
+    }
   } catch (const print::PageFault&) {
     // The page shows what was drawn; the window stays usable.
   }
   Picture1->SetVisible(true);
   Picture2->SetVisible(true);
+}
+
+print::Page frmPrintpreview::PreviewPage(bool allRange) {
+  print::Page page{Picture2->g()};
+  page.k = print::PrvZoom;
+  page.W = Picture2->ScaleWidth();
+  page.H = page.SH = Picture2->ScaleHeight();
+  page.preview = true;
+  page.allRange = allRange;
+  return page;
+}
+
+void frmPrintpreview::HeaderDisp() {
+  print::Page p = PreviewPage();
+  print::HeaderPrint(p);
+}
+
+void frmPrintpreview::CursorValueDisp() {
+  print::Page p = PreviewPage();
+  print::CursorValuePrint(p);
+}
+
+void frmPrintpreview::ScaleDisp(std::int16_t i) {
+  print::Page p = PreviewPage();
+  core::TrendHorizontal ? print::ScalePrint(p, i) : print::ScalePrint_Ver(p, i);
+}
+
+void frmPrintpreview::LengthLineDisp() {
+  print::Page p = PreviewPage();
+  core::TrendHorizontal ? print::LengthLinePrint(p, TimeDataDisp) : print::LengthLinePrint_Ver(p, TimeDataDisp);
+}
+
+void frmPrintpreview::TimeDataDisp(print::Page& page, bool horizontal, std::int32_t at, std::int32_t time) {
+  print::TimeDataPrint(page, horizontal, at, time);
+}
+
+void frmPrintpreview::WidthLineDisp() {
+  print::Page p = PreviewPage();
+  core::TrendHorizontal ? print::WidthLinePrint(p) : print::WidthLinePrint_Ver(p);
+}
+
+void frmPrintpreview::WakuDisp() {
+  print::Page p = PreviewPage();
+  core::TrendHorizontal ? print::WakuPrint(p) : print::WakuPrint_Ver(p);
+}
+
+void frmPrintpreview::BeforeDisp() {
+  print::Page p = PreviewPage();
+  core::TrendHorizontal ? print::BeforePrint(p, WaveDisp2) : print::BeforePrint_Ver(p, WaveDisp2);
+}
+
+void frmPrintpreview::WaveDisp2(print::Page& page, bool horizontal, std::int32_t pos, double extent, double origin,
+                                const std::string& colour) {
+  print::WavePrint2(page, horizontal, pos, extent, origin, colour);
+}
+
+void frmPrintpreview::MarkDisp() {
+  print::Page p = PreviewPage();
+  core::TrendHorizontal ? print::MarkPrint(p) : print::MarkPrint_Ver(p);
+}
+
+// A continuous range's pages show the marks as a single window does.
+void frmPrintpreview::AllMarkDisp() { MarkDisp(); }
+
+void frmPrintpreview::CursorLineDisp() {
+  print::Page p = PreviewPage();
+  core::TrendHorizontal ? print::CursorLinePrint(p) : print::CursorLinePrint_Ver(p);
+}
+
+void frmPrintpreview::AllCursorLineDisp() {
+  print::Page p = PreviewPage(true);
+  core::TrendHorizontal ? print::CursorLinePrint(p) : print::CursorLinePrint_Ver(p);
 }
 
 void frmPrintpreview::SetPageButtons() {

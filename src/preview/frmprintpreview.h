@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/controls_widget.h"
+#include "print/page.h"
 
 class QPushButton;
 
@@ -55,6 +56,25 @@ class frmPrintpreview : public QWidget {
   // After the print settings dialog's OK: back to the first page.
   void SettingsApplied();
 
+  // The page parts on the page picture at the zoom, each in the trend's
+  // layout, drawn by the print job's own parts.
+  void HeaderDisp();
+  void CursorValueDisp();
+  void ScaleDisp(std::int16_t i);
+  void LengthLineDisp();
+  void WidthLineDisp();
+  void WakuDisp();
+  void BeforeDisp();
+  void MarkDisp();
+  void CursorLineDisp();
+  // The marks and cursors of a page of a continuous range.
+  void AllMarkDisp();
+  void AllCursorLineDisp();
+  // One pen and one time label of the page picture: drawn as on paper.
+  static void WaveDisp2(print::Page& page, bool horizontal, std::int32_t pos, double extent, double origin,
+                        const std::string& colour);
+  static void TimeDataDisp(print::Page& page, bool horizontal, std::int32_t at, std::int32_t time);
+
   std::unique_ptr<platform::PictureBox> Picture3;  // the view
   std::unique_ptr<platform::PictureBox> Picture1;  // the paper
   std::unique_ptr<platform::PictureBox> Picture2;  // the page picture
@@ -69,6 +89,9 @@ class frmPrintpreview : public QWidget {
 
  private:
   void Build(bool landscape, std::int16_t reload);
+  // The page picture as a page to draw on; a page of a continuous range
+  // sets allRange.
+  print::Page PreviewPage(bool allRange = false);
   void PlacePaper();
   void Redraw();
   void SetPageButtons();

@@ -44,14 +44,26 @@ void CursorValuePrint(Page& p);
 void FlagTablePrint(Page& p);
 void ScalePrint(Page& p, std::int16_t i);
 void ScalePrint_Ver(Page& p, std::int16_t i);
-void LengthLinePrint(Page& p);
-void LengthLinePrint_Ver(Page& p);
+// One label of the time axis in black: horizontal, under the chart with its
+// left edge at `at`; vertical, right of the chart's left edge just above the
+// grid line at `at`.
+void TimeDataPrint(Page& p, bool horizontal, std::int32_t at, std::int32_t time);
+// The time axis and the curves take the procedure of their labels and pens
+// from their caller: the preview passes its own.
+using TimeDataProc = void (*)(Page& p, bool horizontal, std::int32_t at, std::int32_t time);
+void LengthLinePrint(Page& p, TimeDataProc timeData = TimeDataPrint);
+void LengthLinePrint_Ver(Page& p, TimeDataProc timeData = TimeDataPrint);
 void WidthLinePrint(Page& p);
 void WidthLinePrint_Ver(Page& p);
 void WakuPrint(Page& p);
 void WakuPrint_Ver(Page& p);
-void BeforePrint(Page& p);
-void BeforePrint_Ver(Page& p);
+// The curve of one pen: the pen's channel position, the chart's extent along
+// the value axis, the value box's edge where that axis starts, the colour.
+void WavePrint2(Page& p, bool horizontal, std::int32_t pos, double extent, double origin, const std::string& colour);
+using WaveProc = void (*)(Page& p, bool horizontal, std::int32_t pos, double extent, double origin,
+                          const std::string& colour);
+void BeforePrint(Page& p, WaveProc wave = WavePrint2);
+void BeforePrint_Ver(Page& p, WaveProc wave = WavePrint2);
 void MarkPrint(Page& p);
 void MarkPrint_Ver(Page& p);
 void CursorLinePrint(Page& p);

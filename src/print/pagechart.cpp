@@ -80,7 +80,9 @@ bool PenRange(std::int32_t pos, double& low, double& high) {
   return true;
 }
 
-void Pen(Page& p, bool horizontal, std::int32_t pos, double extent, double origin, const std::string& colour) {
+}  // namespace
+
+void WavePrint2(Page& p, bool horizontal, std::int32_t pos, double extent, double origin, const std::string& colour) {
   const core::DisplayRec& d = core::CurDisplay();
   const std::int32_t n = d.PlotDataCols();
   if (n < 1) return;
@@ -150,7 +152,9 @@ void Pen(Page& p, bool horizontal, std::int32_t pos, double extent, double origi
   p.s.Lines(lines, platform::ColorFromText(colour));
 }
 
-void Curves(Page& p, bool horizontal) {
+namespace {
+
+void Curves(Page& p, bool horizontal, WaveProc wave) {
   const core::DisplayRec& d = core::CurDisplay();
   const core::DispGroupRec& grp = detail::CurGroup();
   p.s.DrawWidth = core::PrnDataLine + 1;
@@ -159,28 +163,30 @@ void Curves(Page& p, bool horizontal) {
   for (int i = 1; i <= upper && i <= core::kMaxPens; ++i) {
     if (!grp.PenShown[i]) continue;
     if (horizontal)
-      Pen(p, true, grp.GrpPos[i], p.H - (L(15133) + PrnPlotTop) * k, PrnPlotTop * k, grp.PenColor[i]);
+      wave(p, true, grp.GrpPos[i], p.H - (L(15133) + PrnPlotTop) * k, PrnPlotTop * k, grp.PenColor[i]);
     else
-      Pen(p, false, grp.GrpPos[i], p.W - (L(15155) + L(15156)) * k, L(15155) * k, grp.PenColor[i]);
+      wave(p, false, grp.GrpPos[i], p.W - (L(15155) + L(15156)) * k, L(15155) * k, grp.PenColor[i]);
   }
   p.s.DrawWidth = 1;
 }
 
 }  // namespace
 
-void BeforePrint(Page& p) { Curves(p, true); }
-void BeforePrint_Ver(Page& p) { Curves(p, false); }
+void BeforePrint(Page& p, WaveProc wave) { Curves(p, true, wave); }
+void BeforePrint_Ver(Page& p, WaveProc wave) { Curves(p, false, wave); }
 
 // ---- Time axis ------------------------------------------------------------------
 
-namespace {
-
-void TimeLabel(Page& p, double x, double y, std::int32_t time) {
+void TimeDataPrint(Page& p, bool horizontal, std::int32_t at, std::int32_t time) {
+  const double k = p.k;
   p.s.ForeColor = 0;
   p.s.SetFontBold(false);
-  p.s.SetFontSize(L(15200) * p.k);
-  detail::TextAt(p, x, y, detail::DateText(time));
+  p.s.SetFontSize(L(15200) * k);
+  if (horizontal) detail::TextAt(p, at, p.H + (L(15200) - L(15132)) * k, detail::DateText(time));
+  else detail::TextAt(p, (L(15150) + 100) * k, at - 200 * k, detail::DateText(time));
 }
+
+namespace {
 
 // The grid step: the smallest division that gives at most n whole divisions
 // over the span.
@@ -190,17 +196,14 @@ std::int64_t GridStep(std::int64_t span, std::int64_t n) {
   return core::DivTable[32];
 }
 
-void TimeAxis(Page& p, bool horizontal) {
+void TimeAxis(Page& p, bool horizontal, TimeDataProc timeData) {
   const core::DisplayRec& d = core::CurDisplay();
   platform::Surface& s = p.s;
   const double k = p.k;
   const double shift = ScaleAreaW * k;
   s.DrawWidth = core::PrnMasuLine + 1;
   const std::int64_t pw = d.PlotWidth;
-  auto label = [&](std::int32_t pos, std::int32_t time) {
-    if (horizontal) TimeLabel(p, pos, p.H + (L(15200) - L(15132)) * k, time);
-    else TimeLabel(p, (L(15150) + 100) * k, pos - 200 * k, time);
-  };
+  auto label = [&](std::int32_t at, std::int32_t time) { timeData(p, horizontal, at, time); };
   if (horizontal) label(R32((L(15138) - 750) * k + shift), d.ViewStart);
   else label(R32(p.SH - L(15151) * k), d.ViewStart);
   const std::int64_t n = (pw - 1700) / 1700;
@@ -238,8 +241,8 @@ void TimeAxis(Page& p, bool horizontal) {
 
 }  // namespace
 
-void LengthLinePrint(Page& p) { TimeAxis(p, true); }
-void LengthLinePrint_Ver(Page& p) { TimeAxis(p, false); }
+void LengthLinePrint(Page& p, TimeDataProc timeData) { TimeAxis(p, true, timeData); }
+void LengthLinePrint_Ver(Page& p, TimeDataProc timeData) { TimeAxis(p, false, timeData); }
 
 // ---- Value grid -----------------------------------------------------------------
 

@@ -171,9 +171,37 @@ void Marks(Page& p, bool horizontal) {
 
 // ---- Cursors ----------------------------------------------------------------------
 
-QString CursorCaption(int n) {
+// The caption of cursor n, its name and time, in black at (x, y).
+void CaptionAt(Page& p, double x, double y, int n) {
   const core::DisplayRec& d = core::CurDisplay();
-  return core::UiText(n == 1 ? 15148 : 15149) + detail::DateText(n == 1 ? d.Cursor1Time : d.Cursor2Time);
+  const platform::Color before = p.s.ForeColor;
+  p.s.ForeColor = 0;
+  detail::TextAt(p, x, y,
+                 core::UiText(n == 1 ? 15148 : 15149) + detail::DateText(n == 1 ? d.Cursor1Time : d.Cursor2Time));
+  p.s.ForeColor = before;
+}
+
+// The caption of cursor n on paper. Horizontal: x is the line's position
+// before k and y its lower end, where the caption's top stands; a caption in
+// the right half of the chart stands left of the line. Vertical: x is the
+// page width and y the line's position without ScaleAreaW; the caption
+// stands above the line, or below it near the chart's top.
+void CursorDataPrint(Page& p, bool horizontal, std::int64_t x, double y, int n) {
+  const double k = p.k;
+  if (horizontal) {
+    x -= x > core::CurDisplay().PlotWidth / 2.0 ? 1600 : 750;
+    CaptionAt(p, x * k + ScaleAreaW * k, y, n);
+  } else {
+    const double top = (L(15152) + PrnChartTop + 200) * k;
+    CaptionAt(p, x - (L(15140) + 3000) * k, top < y ? y - 200 * k + ScaleAreaW * k : y + 50 * k + ScaleAreaW * k, n);
+  }
+}
+
+// The caption of cursor n on the preview: one in the right half of the
+// horizontal chart stands further left than on paper.
+void CursorDataDisp(Page& p, bool horizontal, std::int64_t x, double y, int n) {
+  if (horizontal && x > core::CurDisplay().PlotWidth / 2.0) CaptionAt(p, (x - 2230) * p.k + ScaleAreaW * p.k, y, n);
+  else CursorDataPrint(p, horizontal, x, y, n);
 }
 
 void Cursors(Page& p, bool horizontal) {
@@ -184,6 +212,7 @@ void Cursors(Page& p, bool horizontal) {
   s.DrawWidth = core::PrnMasuLine + 1;
   s.SetFontBold(true);
   const platform::Color kept = s.ForeColor;
+  const auto caption = p.preview ? CursorDataDisp : CursorDataPrint;
   for (int n = 1; n <= 2; ++n) {
     const bool set = n == 1 ? d.Cursor1Set : d.Cursor2Set;
     const std::int32_t t = n == 1 ? d.Cursor1Time : d.Cursor2Time;
@@ -198,13 +227,7 @@ void Cursors(Page& p, bool horizontal) {
       s.ForeColor = 0;
       detail::TextAt(p, (x - 25) * k + ScaleAreaW * k, (PrnChartTop - 150) * k, QString::number(n));
       s.ForeColor = kept;
-      // The caption stands left of a line in the right half of the chart.
-      if (x > d.PlotWidth / 2.0) x -= p.preview ? 2230 : 1600;
-      else x -= 750;
-      const platform::Color before = s.ForeColor;
-      s.ForeColor = 0;
-      detail::TextAt(p, x * k + ScaleAreaW * k, B, CursorCaption(n));
-      s.ForeColor = before;
+      caption(p, true, x, B, n);
     } else {
       const double Lx = R32(L(15150) * k);
       const std::int64_t y = R32((1 - f) * d.PlotWidth) + PrnChartTop + L(15152);
@@ -215,14 +238,7 @@ void Cursors(Page& p, bool horizontal) {
       const int above = p.allRange ? 25 : 75;
       detail::TextAt(p, (L(15150) - 150) * k, (y - above) * k + ScaleAreaW * k, QString::number(n));
       s.ForeColor = kept;
-      const double pageW = R32(p.W);
-      const double yc = R32(R32(static_cast<double>(y)) * k);
-      const platform::Color before = s.ForeColor;
-      s.ForeColor = 0;
-      const double top = (L(15152) + PrnChartTop + 200) * k;
-      detail::TextAt(p, pageW - (L(15140) + 3000) * k,
-                     top < yc ? yc - 200 * k + ScaleAreaW * k : yc + 50 * k + ScaleAreaW * k, CursorCaption(n));
-      s.ForeColor = before;
+      caption(p, false, R32(p.W), R32(R32(static_cast<double>(y)) * k), n);
     }
   }
   s.SetFontBold(false);
