@@ -18,27 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "peakout.h"
+
 namespace {
-
-// VmHWM of this process alone, in kB.
-long PeakKb() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return -1;
-}
-
-int Done(int code) {
-  if (const char* out = std::getenv("ZV_PEAK_OUT")) {
-    if (std::FILE* f = std::fopen(out, "w")) {
-      std::fprintf(f, "%ld\n", PeakKb());
-      std::fclose(f);
-    }
-  }
-  return code;
-}
 
 bool WriteAll(int fd, const char* p, std::size_t n) {
   while (n > 0) {
@@ -82,7 +64,7 @@ int Baseline(const std::string& file, std::int64_t outBytes, const std::string& 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4) return Done(Baseline(argv[1], std::atoll(argv[2]), argv[3]));
+  if (argc == 4) return benchrun::Done(Baseline(argv[1], std::atoll(argv[2]), argv[3]));
   std::fprintf(stderr, "usage: opl_baseline_run <file> <output bytes> <output file>\n");
   return 64;
 }

@@ -17,27 +17,9 @@
 #include "platform/appdir.h"
 #include "platform/msgbox.h"
 
+#include "peakout.h"
+
 namespace {
-
-// VmHWM of this process alone, in kB.
-long PeakKb() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return -1;
-}
-
-int Done(int code) {
-  if (const char* out = std::getenv("ZV_PEAK_OUT")) {
-    if (std::FILE* f = std::fopen(out, "w")) {
-      std::fprintf(f, "%ld\n", PeakKb());
-      std::fclose(f);
-    }
-  }
-  return code;
-}
 
 int Load(const std::string& file, const std::string& folder) {
   platform::SetAppPathForTest(folder);
@@ -54,7 +36,7 @@ int Load(const std::string& file, const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "load") return Done(Load(argv[2], argv[3]));
+  if (argc == 4 && std::string(argv[1]) == "load") return benchrun::Done(Load(argv[2], argv[3]));
   std::fprintf(stderr, "usage: opl_build_run load <file> <work folder>\n");
   return 64;
 }

@@ -75,6 +75,18 @@ class CsvTest : public zvtest::TotalTest {
   std::string meas, event;
 };
 
+// A logarithmic scale from 10^-6 to 10^3 over 10 .. 1000; its stored
+// exponent 250 is -6.
+void MakeLogarithmic(zvtest::ChannelDesc& log) {
+  log.scaleKind = 1;
+  log.scaleLow = -6;
+  log.scaleHigh = 3;
+  log.logParam1 = 10;
+  log.logParam2 = 1000;
+  log.exp1 = 250;
+  log.exp2 = 3;
+}
+
 MeasDesc SmallDesc() {
   MeasDesc d;
   d.fileName = "S0001.FDT";
@@ -155,14 +167,7 @@ TEST_F(CsvTest, ChannelLinesCarryTheExponentsAsLoaded) {
     for (auto& r : d.records) r.values.resize(3);
     d.channels[0].exp1 = 250;
     d.channels[0].exp2 = 9;
-    zvtest::ChannelDesc& log = d.channels[1];
-    log.scaleKind = 1;
-    log.scaleLow = -6;
-    log.scaleHigh = 3;
-    log.logParam1 = 10;
-    log.logParam2 = 1000;
-    log.exp1 = 250;
-    log.exp2 = 3;
+    MakeLogarithmic(d.channels[1]);
     Load(d, enc);
     ASSERT_EQ(Export(), 0);
     const std::vector<std::string> lines = Lines(zvtest::ReadFileBytes(Data("S0001.CSV")));
@@ -265,14 +270,7 @@ TEST_F(CsvTest, LargeFileGivesTheSameBytesOnAnyNumberOfThreads) {
   MeasDesc d = zvtest::SimpleDesc(6, 3, 1, 0, kJan5, 0);
   d.channels[1].decimals = 3;
   d.channels[2].decimals = 0;
-  zvtest::ChannelDesc& log = d.channels[4];
-  log.scaleKind = 1;
-  log.scaleLow = -6;
-  log.scaleHigh = 3;
-  log.logParam1 = 10;
-  log.logParam2 = 1000;
-  log.exp1 = 250;  // -6
-  log.exp2 = 3;
+  MakeLogarithmic(d.channels[4]);
   constexpr int kRecords = 200000;
   for (Encoding enc : {Encoding::Binary, Encoding::TextDi}) {
     core::ResetState();
@@ -506,14 +504,7 @@ TEST_F(CsvTest, CopiedTextFieldsGiveTheBytesOfReadFields) {
   MeasDesc d = zvtest::SimpleDesc(8, 2, 1, 0, kJan5, 0);
   const int decimals[8] = {1, 0, 2, 3, 4, 5, 1, 1};
   for (int c = 0; c < 8; ++c) d.channels[c].decimals = decimals[c];
-  zvtest::ChannelDesc& log = d.channels[6];  // read one by one, as written
-  log.scaleKind = 1;
-  log.scaleLow = -6;
-  log.scaleHigh = 3;
-  log.logParam1 = 10;
-  log.logParam2 = 1000;
-  log.exp1 = 250;
-  log.exp2 = 3;
+  MakeLogarithmic(d.channels[6]);  // read one by one, as written
   constexpr int kRecords = 30000;
   meas = Data("S0001.FDT");
   ASSERT_TRUE(zvtest::WriteLargeMeasFile(meas, d, Encoding::TextDi, kRecords, kJan5));

@@ -11,6 +11,7 @@
 #include "core/measload.h"
 #include "core/state.h"
 #include "core/uitext.h"
+#include "core/workfiles.h"
 #include "link/fakerecorder.h"
 #include "link/fileread.h"
 #include "link/host.h"
@@ -18,6 +19,7 @@
 #include "link/regmap.h"
 #include "link/session.h"
 #include "link/state.h"
+#include "platform/clock.h"
 #include "platform/modal.h"
 #include "platform/msgbox.h"
 #include "support/recwriter.h"
@@ -217,6 +219,43 @@ TEST_F(CardRead, AReadThatFailsLeavesNothingAndSaysSo) {
   ReadRow(0, "X2");
   EXPECT_EQ(shown.back(), core::UiText(18914));
   EXPECT_FALSE(std::filesystem::exists(AppFile("SX2.FDT")));
+}
+
+// A day whose month and day are below 10: the link writes its record times
+// with blanks for the leading zeros, and the viewer opens the file it wrote.
+TEST_F(CardRead, ATextFileReadOnTheSeventhOfMayOpens) {
+  const std::int64_t start = platform::SecondsFromParts(2023, 5, 7, 9, 5, 0);
+  zvtest::MeasDesc text = zvtest::SimpleDesc(2, 1, 1, 40, start);
+  const std::string textBytes = linktest::CardTextFile(text);
+  // The recorder's event lines carry their times the same way.
+  std::string events =
+      zvtest::EventFileBytes({{start + 5, 'A', 1, 2, 1, 1}, {start + 39, 'M', 0, 0, 0, 0, "MSG"}}, false);
+  for (std::size_t at = 102; at + 59 <= events.size(); at += 59) events[at + 5] = events[at + 8] = ' ';
+  Put("S0507.FDT", textBytes);
+  Put("A0507.FDT", events);
+
+  subComFileReadStart();
+  ReadRow(0, "M5");
+  const std::string bytes = zvtest::ReadFileBytes(AppFile("SM5.FDT"));
+  ASSERT_EQ(bytes, textBytes);
+  const std::size_t first = static_cast<std::size_t>(zvtest::DataStartBytes(text, zvtest::Encoding::TextDi));
+  EXPECT_EQ(bytes.substr(first, 19), "2023/ 5/ 7 09:05:00");
+  EXPECT_EQ(zvtest::ReadFileBytes(AppFile("AM5.FDT")), events);
+
+  shown.clear();
+  core::CurFileNo = 1;
+  const std::int16_t slot = core::DefaultFileSelect();
+  ASSERT_EQ(core::FuncMeasFileOpen(AppFile("SM5.FDT")), 0);
+  EXPECT_TRUE(shown.empty()) << shown[0].toStdString();
+  const core::FileRec& f = core::FileRecArr[slot];
+  ASSERT_TRUE(f.InUse);
+  EXPECT_EQ(f.RecCount, 40);
+  EXPECT_EQ(f.FirstTime, start);
+  EXPECT_EQ(f.LastTime, start + 39);
+  EXPECT_EQ(core::EventListRecArr[slot].AlarmCount, 1);
+  EXPECT_EQ(core::EventListRecArr[slot].MessageCount, 1);
+  EXPECT_EQ(core::EventListRecArr[slot].Messages[1].EvTime, start + 39);
+  core::subOplDelete();
 }
 
 }  // namespace
