@@ -72,9 +72,12 @@ std::optional<std::int64_t> ParseDateTime(const std::string& text) {
     if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
     long val = 0;
     int digits = 0;
+    // The year has four digits, every other part at most two: a third digit
+    // is a damaged time (a blank and a zero swapped), never another date.
+    const int most = n == 0 ? 4 : 2;
     while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
       val = val * 10 + (text[i] - '0');
-      if (++digits > 4) return std::nullopt;
+      if (++digits > most) return std::nullopt;
       ++i;
     }
     v[n++] = static_cast<int>(val);

@@ -31,6 +31,7 @@ int DaysInMonth(int year, int month);
 // Reads "yyyy/m/d h:mm:ss", "yyyy/m/d" or "yyyy-mm-dd hh:mm:ss" (the
 // separators may be "/" or "-"; time optional). Month, day and hour may
 // stand behind blanks in place of their leading zeros ("2003/ 5/ 7  9:05:00").
+// Up to four digits in the year, up to two in every other part.
 std::optional<std::int64_t> ParseDateTime(const std::string& text);
 
 // "Now" from the local wall clock, as naive seconds. Tests may fix it.

@@ -268,6 +268,75 @@ TEST_F(MeasLoadTest, TextTimesWithBlanksForLeadingZerosLoad) {
   }
 }
 
+// The recorders write at most two digits for month, day, hour, minute and
+// second. A time with a third (a blank and a zero swapped) is damaged, not
+// another date: in a record or an event line it fails the load, in a flag
+// line it leaves the flag file unused; the blanks for leading zeros still
+// read. Every text stands for 2003/05/03 09:05:00 when it reads.
+TEST_F(MeasLoadTest, RecordTimesWithAThirdDigitInAPartAreRefused) {
+  const std::int64_t t = platform::SecondsFromParts(2003, 5, 3, 9, 5, 0);
+  struct Case {
+    const char* text;
+    bool reads;
+  };
+  const Case cases[] = {
+      {"2003/05/03 09:05:00", true},  {"2003/ 5/ 3  9:05:00", true}, {"2003/05/ 3 09:05:00", true},
+      {"2003/05/030 9:05:00", false}, {"2003/005/3 09:05:00", false}, {"2003/ 5/003 9:05:00", false},
+      {"2003/05/03 009:5:00", false}, {"2003/05/03 9:005:00", false}, {"2003/05/03 9:05:000", false},
+      {"2003/05/0 309:05:00", false},
+  };
+  enum Place { kFirstRecord, kLastRecord, kEventLine, kFlagLine };
+  for (const Case& c : cases) {
+    ASSERT_EQ(std::strlen(c.text), 19u) << c.text;
+    for (Place place : {kFirstRecord, kLastRecord, kEventLine, kFlagLine}) {
+      static const char* const kPlaces[] = {"first record", "last record", "event line", "flag line"};
+      SCOPED_TRACE(std::string(c.text) + " in the " + kPlaces[place]);
+      core::ResetState();
+      messages.clear();
+      std::filesystem::remove_all(data_);
+      std::filesystem::create_directories(data_);
+      CurFileNo = 1;
+      const Encoding enc = Encoding::TextDi;
+      // The time stands in the record, event or flag line of t.
+      const MeasDesc s = zvtest::MixedDesc(30, place == kLastRecord ? t - 29 : t);
+      std::string bytes = zvtest::MeasFileBytes(s, enc);
+      const std::size_t size = static_cast<std::size_t>(zvtest::RecordBytes(s, enc));
+      if (place == kFirstRecord) bytes.replace(static_cast<std::size_t>(zvtest::DataStartBytes(s, enc)), 19, c.text);
+      if (place == kLastRecord) bytes.replace(bytes.size() - size, 19, c.text);
+      if (place == kEventLine) {
+        std::string events = zvtest::EventFileBytes({{t, 'A', 1, 2, 1, 1}, {t + 29, 'M', 0, 0, 0, 0, "END"}}, false);
+        events.replace(102, 19, c.text);
+        ASSERT_TRUE(zvtest::WriteFileBytes(Data("A0001.FDT"), events));
+      }
+      if (place == kFlagLine) {
+        std::string flags = zvtest::FlagFileBytes({{t, 'F', true, 3, "FLAG"}});
+        flags.replace(flags.find(zvtest::TimeText(t)), 19, c.text);
+        ASSERT_TRUE(zvtest::WriteFileBytes(Data("F0001.FDT"), flags));
+      }
+
+      EXPECT_EQ(FuncMeasFileOpen(WriteBytes(bytes)), 0);
+      if (!c.reads && place != kFlagLine) {
+        ExpectFailed(0);
+        continue;
+      }
+      ASSERT_TRUE(messages.empty()) << messages[0].toStdString();
+      ASSERT_TRUE(FileRecArr[1].InUse);
+      if (place == kFirstRecord) EXPECT_EQ(FileRecArr[1].FirstTime, t);
+      if (place == kLastRecord) EXPECT_EQ(FileRecArr[1].LastTime, t);
+      if (place == kEventLine) {
+        ASSERT_EQ(EventListRecArr[1].AlarmCount, 1);
+        EXPECT_EQ(EventListRecArr[1].Alarms[1].EvTime, t);
+      }
+      if (place == kFlagLine) {
+        const DisplayRec& d = DisplayRecArr[1];
+        ASSERT_EQ(d.FlagCount, c.reads ? 1 : 0);
+        if (c.reads) EXPECT_EQ(d.FlagTime[1], t);
+      }
+      subOplDelete();
+    }
+  }
+}
+
 TEST_F(MeasLoadTest, AFileOfDigitalInputsOnlyLoadsAndReadsBack) {
   for (Encoding enc : {Encoding::Binary, Encoding::TextDi}) {
     SCOPED_TRACE(static_cast<int>(enc));

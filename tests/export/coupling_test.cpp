@@ -306,6 +306,37 @@ TEST_F(JoinTest, VanishedFileStopsTheJoinAndIsNamed) {
   EXPECT_TRUE(CouplingList.empty());
 }
 
+// A record time with a third digit in a part is damaged, not another date:
+// a file whose last time is such is refused and named, and a record line
+// with one inside a file stops the join instead of cutting the file there.
+TEST_F(JoinTest, DamagedRecordTimesStopTheJoin) {
+  enc = Encoding::Text;
+  const MeasDesc first = Desc("S0001.FDT", {0, 10, 20});
+  const std::string p1 = Put(first);
+  const std::string p2 = Put(Desc("S0002.FDT", {30, 40}));
+  const std::size_t size = static_cast<std::size_t>(zvtest::RecordBytes(first, enc));
+  const std::string b1 = zvtest::ReadFileBytes(p1), b2 = zvtest::ReadFileBytes(p2);
+
+  // 2004/01/01 00:00:40, a blank and a zero swapped.
+  std::string last = b2;
+  ASSERT_EQ(last.substr(last.size() - size, 19), "2004/01/01 00:00:40");
+  ASSERT_TRUE(zvtest::WriteFileBytes(p2, last.replace(last.size() - size, 19, "2004/01/010 0:00:40")));
+  QString problem;
+  EXPECT_FALSE(exports::subGetCouplingFileInfo(paths, names, problem));
+  EXPECT_TRUE(problem.contains(QString::fromStdString(p2))) << problem.toStdString();
+
+  // 2004/01/01 00:00:10 in the middle of the first file, a zero moved from
+  // the month's front to its end.
+  ASSERT_TRUE(zvtest::WriteFileBytes(p2, b2));
+  std::string middle = b1;
+  const std::size_t at = static_cast<std::size_t>(zvtest::DataStartBytes(first, enc)) + size;
+  ASSERT_EQ(middle.substr(at, 19), "2004/01/01 00:00:10");
+  ASSERT_TRUE(zvtest::WriteFileBytes(p1, middle.replace(at, 19, "2004/010/1 00:00:10")));
+  EXPECT_TRUE(Gather().isEmpty());
+  EXPECT_FALSE(exports::subJoinFiles());
+  EXPECT_EQ(FolderFiles(), (std::vector<std::string>{"S0001.FDT", "S0002.FDT"}));
+}
+
 TEST_F(JoinTest, FailedJoinKeepsTheOldOutputAndLeavesNoTemporaryFile) {
   Put(Desc("S0001.FDT", {0, 10}));
   const std::string second = Put(Desc("S0002.FDT", {20}));

@@ -51,6 +51,11 @@ TEST(Clock, ParsesDateTexts) {
                           "2004 /05/07 09:05:00", "2004/05/07 09: 5:00", "2004/05/07 09:05: 0",
                           "2004/05/07 09 :05:00", "2004/05/ "})
     EXPECT_FALSE(ParseDateTime(bad).has_value()) << bad;
+  // Four digits in the year, at most two in every other part: a third is a
+  // damaged time, never another date.
+  for (const char* bad : {"2003/05/030 9:05:00", "2003/005/07 09:05:00", "2003/ 5/007", "2003/05/07 009:05:00",
+                          "2003/05/07 09:005:00", "2003/05/07 09:05:000", "20030/5/7"})
+    EXPECT_FALSE(ParseDateTime(bad).has_value()) << bad;
 }
 
 TEST(Clock, NowCanBeFixed) {

@@ -147,6 +147,9 @@ TEST_F(TotalTest, RefusedFilesAndTheirKinds) {
       {"binary seven groups", patched(bin, 107, "\x07"), 0},
       {"binary nine groups", patched(bin, 107, "\x09"), 0},
       {"text time not a date", patched(text, textStart, "2024/13/45 99:00:00"), 0},
+      // A third digit in a part: a damaged time, not another date.
+      {"text start time with a day of three digits", patched(text, textStart, "2024/01/010 0:00:00"), 0},
+      {"text end time with a month of three digits", patched(text, textStart + 20, "2024/001/1 01:00:00"), 0},
       {"a file of a few bytes", "T0001", 0},
       {"no channels (binary)", zvtest::TotalFileBytes(noChannels, true), 1},
       {"no channels (text)", zvtest::TotalFileBytes(noChannels, false), 1},
