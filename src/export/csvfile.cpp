@@ -18,6 +18,7 @@
 
 #include "core/progress.h"
 #include "core/startup.h"
+#include "core/workfiles.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
 
@@ -224,6 +225,20 @@ std::uint64_t CellTexts::Make(std::int16_t raw) const {
   return e;
 }
 
+bool TextFieldRaw(const char* f, int decimals, std::int16_t& raw) {
+  // The plain form gets the loader's verdict without the general rule.
+  std::int64_t v;
+  if (decimals >= 0 && decimals < 7 && ParseShortField(f, 7, decimals > 0 ? 6 - decimals : -1, v)) {
+    if (v < -32768 || v > 32767) return false;
+    raw = static_cast<std::int16_t>(v);
+    return true;
+  }
+  const auto r = core::RawFromTextDecimals(std::string_view(f, 7), decimals);
+  if (!r) return false;
+  raw = *r;
+  return true;
+}
+
 #if defined(__SSE2__)
 TextFieldCopier::TextFieldCopier(const std::vector<Field>& fields, char sep, char decimal) : fields_(fields) {
   for (std::size_t k = 0; k < fields.size(); k += 2) {
@@ -299,9 +314,9 @@ char* TextFieldCopier::Put(const char* in, char* out) const {
     if (b != 0) [[unlikely]] {
       for (int i = 0; i < p.count; ++i) {
         if ((b >> (8 * i) & 0xFF) == 0) continue;
-        std::int64_t v;
-        if (!ParseShortField(in + 8 * i + 1, 7, f[i].skip, v) || v < -32768 || v > 32767) return nullptr;
-        if (!f[i].texts->Put(out + 8 * i, static_cast<std::int16_t>(v))) return nullptr;
+        std::int16_t v;
+        if (!TextFieldRaw(in + 8 * i + 1, f[i].read, v)) return nullptr;
+        if (!f[i].texts->Put(out + 8 * i, v)) return nullptr;
       }
     }
     in += 8 * p.count;

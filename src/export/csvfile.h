@@ -445,6 +445,12 @@ inline bool ParseShortField(const char* f, int width, int skip, std::int64_t& va
 #endif
 }
 
+// A value field of a text record (7 characters at f, 16 bytes readable) as
+// the loader reads it for the trend, by the channel's decimals: the plain
+// form here at once, any other by the loader's rule, so that a file that
+// loads converts with the values it shows. False when the loader refuses it.
+bool TextFieldRaw(const char* f, int decimals, std::int16_t& raw);
+
 #if defined(__SSE2__)
 // The value fields of text records copied as they stand where they are
 // already written as their cells would be (blanks, a minus, the digits
@@ -455,7 +461,7 @@ class TextFieldCopier {
  public:
   struct Field {
     const CellTexts* texts;
-    int skip;       // the decimal point dropped in reading, or -1
+    int read;       // the channel's decimals, by which the field is read (TextFieldRaw)
     int decimals;   // 0..4 when a field in its cell's form can be copied, else -1
   };
   TextFieldCopier(const std::vector<Field>& fields, char sep, char decimal);

@@ -195,8 +195,8 @@ bool FuncPutCsvData(CsvOutput& csv, const core::FileRec& f, const std::string& s
   // Where each value cell of a record is and how it is written.
   struct Cell {
     const CellTexts* texts;
-    int at;    // byte offset of the field in the record
-    int skip;  // text: the decimal point dropped from the 7 characters, or -1
+    int at;        // byte offset of the field in the record
+    int decimals;  // text: the channel's decimals, by which the field is read
   };
   std::vector<Cell> cells;
   int fields = 0;
@@ -204,7 +204,7 @@ bool FuncPutCsvData(CsvOutput& csv, const core::FileRec& f, const std::string& s
     const core::ChannelRec& ch = f.Channels[c];
     const int d = ch.Decimals;
     for (int i = 0; i < (ch.RecKind == 0 ? 2 : 1); ++i, ++fields)
-      cells.push_back({tableOf(ch), binary ? 4 + 2 * fields : 20 + 8 * fields, d > 0 && d < 7 ? 6 - d : -1});
+      cells.push_back({tableOf(ch), binary ? 4 + 2 * fields : 20 + 8 * fields, d});
   }
   const std::size_t recSize = static_cast<std::size_t>(f.RecSize);
   const std::size_t need = binary ? 4 + 2 * static_cast<std::size_t>(fields) : 20 + 8 * static_cast<std::size_t>(fields);
@@ -224,7 +224,7 @@ bool FuncPutCsvData(CsvOutput& csv, const core::FileRec& f, const std::string& s
     for (int c = 1; c <= f.AnalogCount; ++c) {
       const core::ChannelRec& ch = f.Channels[c];
       const int d = ch.ScaleKind == 0 && ch.Decimals >= 0 && ch.Decimals <= 4 ? ch.Decimals : -1;
-      for (int k = 0; k < (ch.RecKind == 0 ? 2 : 1); ++k, ++i) fieldsOf.push_back({cells[i].texts, cells[i].skip, d});
+      for (int k = 0; k < (ch.RecKind == 0 ? 2 : 1); ++k, ++i) fieldsOf.push_back({cells[i].texts, cells[i].decimals, d});
     }
     copier = std::make_unique<TextFieldCopier>(fieldsOf, lead[0], decimal[0]);
   }
@@ -264,10 +264,7 @@ bool FuncPutCsvData(CsvOutput& csv, const core::FileRec& f, const std::string& s
         if (bin) {
           raw = static_cast<std::int16_t>(static_cast<std::uint16_t>(rec[c->at] | rec[c->at + 1] << 8));
         } else {
-          std::int64_t v;
-          if (!ParseShortField(reinterpret_cast<const char*>(rec) + c->at, 7, c->skip, v) || v < -32768 || v > 32767)
-            return nullptr;
-          raw = static_cast<std::int16_t>(v);
+          if (!TextFieldRaw(reinterpret_cast<const char*>(rec) + c->at, c->decimals, raw)) return nullptr;
         }
         p = c->texts->Put(p, raw);
         if (!p) return nullptr;

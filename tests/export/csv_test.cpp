@@ -355,6 +355,86 @@ TEST_F(CsvTest, ValueFieldsReadAtOnceAsCharacterByCharacter) {
   }
 }
 
+// A value field the loader takes as a whole number in another form than
+// the plain one (a tab, a fraction of zeros, an exponent) converts as it
+// loads: the CSV is the one of the same file with the plain field. A field
+// the loader refuses is refused by the export too, read by either path.
+TEST_F(CsvTest, TextFieldsConvertAsTheyLoad) {
+  MeasDesc d = SmallDesc();  // channel 1 a pair with 1 decimal, channel 2 one value with 0
+  d.dis.clear();
+  d.groups = {{"ALL", {1, 2}}};
+  for (auto& r : d.records) r.values.resize(3);
+  const std::string plain = zvtest::MeasFileBytes(d, Encoding::Text);
+  const std::size_t start = static_cast<std::size_t>(zvtest::DataStartBytes(d, Encoding::Text));
+  const std::size_t size = static_cast<std::size_t>(zvtest::RecordBytes(d, Encoding::Text));
+  auto at = [&](int record, int field) { return start + static_cast<std::size_t>(record) * size + 20 + 8 * static_cast<std::size_t>(field); };
+  auto with = [&](int record, int field, const char* text) {
+    std::string b = plain;
+    EXPECT_EQ(std::strlen(text), 7u) << text;
+    return b.replace(at(record, field), 7, text);
+  };
+  // The load as File > Open does it; the message of a failed one, if any.
+  auto open = [&](const std::string& bytes) {
+    core::ResetState();
+    messages.clear();
+    for (const std::string& f : CsvFiles()) std::filesystem::remove(Data(f));
+    meas = Data("S0001.FDT");
+    EXPECT_TRUE(zvtest::WriteFileBytes(meas, bytes));
+    EXPECT_EQ(core::FuncMeasFileOpen(meas), 0);
+    return core::FileRecArr[1].InUse;
+  };
+  struct Restore {
+    ~Restore() { exports::CsvCopyTextFields = true; }
+  } restore;
+  for (bool copy : {true, false}) {
+    SCOPED_TRACE(copy ? "fields copied where they can be" : "every field read");
+    exports::CsvCopyTextFields = copy;
+    ASSERT_TRUE(open(plain));
+    ASSERT_EQ(Export(), 0);
+    const std::string expected = zvtest::ReadFileBytes(Data("S0001.CSV"));
+    ASSERT_NE(expected.find("2004/01/05 08:01:00,    0.0,   99.9,     -7\r\n"), std::string::npos);
+    core::subOplDelete();
+
+    struct Loads {
+      int record, field;
+      const char* text;  // the plain field holds the same value
+    };
+    const Loads loads[] = {
+        {0, 2, "  42.00"},  // 0 decimals
+        {1, 2, "\t    -7"}, {2, 2, " 5.0E2 "}, {1, 1, "\t  99.9"}, {2, 0, "\t-100.0"},
+    };
+    for (const Loads& c : loads) {
+      SCOPED_TRACE(c.text);
+      ASSERT_TRUE(open(with(c.record, c.field, c.text)));
+      EXPECT_EQ(Export(), 0);
+      EXPECT_TRUE(messages.empty());
+      EXPECT_TRUE(zvtest::ReadFileBytes(Data("S0001.CSV")) == expected) << zvtest::ReadFileBytes(Data("S0001.CSV"));
+      core::subOplDelete();
+    }
+
+    struct Refused {
+      int record, field;
+      const char* text;
+    };
+    const Refused refused[] = {
+        {0, 1, "  12.34"},  // 1 decimal: "  12.4"
+        {0, 2, "  42.50"}, {0, 2, "1e-1   "}, {0, 2, "  4 2  "}, {0, 2, "\t  42 x"},
+    };
+    for (const Refused& c : refused) {
+      SCOPED_TRACE(c.text);
+      const std::string bytes = with(c.record, c.field, c.text);
+      EXPECT_FALSE(open(bytes));
+      EXPECT_EQ(messages, std::vector<QString>{core::UiText(11190)});
+      // The same field put in place after the plain file loaded.
+      ASSERT_TRUE(open(plain));
+      ASSERT_TRUE(zvtest::WriteFileBytes(meas, bytes));
+      EXPECT_EQ(Export(), 1);
+      EXPECT_TRUE(CsvFiles().empty());
+      core::subOplDelete();
+    }
+  }
+}
+
 std::vector<zvtest::EventDesc> Events() {
   return {{kJan5 + 60, 'A', 1, 2, 3, 1, ""},
           {1078650300, 'M', 0, 0, 0, 0, "START"},  // 2004/03/07 09:05:00
