@@ -68,6 +68,16 @@ QString DateTextOfSeconds(std::int64_t seconds) {
   }
 }
 
+std::string GeneralDateText(std::int64_t seconds) {
+  const platform::DateParts p = platform::PartsFromSeconds(seconds);
+  char buf[48];
+  if (p.hour == 0 && p.minute == 0 && p.second == 0)
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", p.year, p.month, p.day);
+  else
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute, p.second);
+  return buf;
+}
+
 QString GetDateTextFromSeconds(std::int32_t seconds, const QString& baseDate) {
   auto base = platform::ParseDateTime(baseDate.toStdString());
   if (!base) return QString();

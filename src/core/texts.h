@@ -15,6 +15,10 @@ QString GetDateText(const QString& dateTime);
 // Seconds since 1970 in the current date format (the common case of the two
 // above, without going through a text).
 QString DateTextOfSeconds(std::int64_t seconds);
+// Seconds since 1970 in the system's general date and time format, whatever
+// the user's date format: "yyyy/mm/dd hh:mm:ss", the date alone at exactly
+// midnight. The operation log's time and the retrieval's next run.
+std::string GeneralDateText(std::int64_t seconds);
 
 // A raw binary-record value scaled by its decimals (1..4), or one of the words
 // for the special raw values.

@@ -14,6 +14,7 @@
 
 #include "core/settings.h"
 #include "core/state.h"
+#include "core/texts.h"
 #include "core/uitext.h"
 #include "ftp/autoftp.h"
 #include "ftp/frmftpsetting.h"
@@ -23,6 +24,7 @@
 #include "platform/codepage.h"
 #include "platform/modal.h"
 #include "platform/msgbox.h"
+#include "platform/vbnum.h"
 #include "platform/vbtimer.h"
 
 namespace ftp {
@@ -34,11 +36,6 @@ bool AllDigits(const QString& s) {
   for (QChar c : s)
     if (c < u'0' || c > u'9') return false;
   return true;
-}
-
-QString DueText(std::int64_t t) {
-  platform::DateParts p = platform::PartsFromSeconds(t);
-  return QString::asprintf("%04d/%02d/%02d %d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute, p.second);
 }
 
 std::string Bytes(const QString& s) { return platform::ToCp932(s); }
@@ -188,8 +185,10 @@ void frmRecord::subRecordIniRead() {
     cboCycDay->setCurrentIndex(c->first);
     cboCycHour->setCurrentIndex(c->second);
   }
-  const std::string autoText = core::GetIniString("AUTO", "FTP", ini);
-  if (autoText == "1") lblNextTime->setText(DueText(NextAutoFtpTime));
+  // AUTO read as a number, as start-up arms the retrieval by it ("01" is on);
+  // the due time in the log's time text.
+  const std::optional<double> autoOn = platform::ParseNumber(core::GetIniString("AUTO", "FTP", ini));
+  if (autoOn && *autoOn == 1) lblNextTime->setText(QString::fromLatin1(core::GeneralDateText(NextAutoFtpTime)));
   else lblNextTime->clear();
 }
 

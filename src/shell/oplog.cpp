@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "core/texts.h"
 #include "platform/appdir.h"
 #include "platform/binfile.h"
 #include "platform/clock.h"
@@ -16,13 +17,7 @@
 namespace shell {
 
 std::string LogTimeText(std::int64_t seconds) {
-  platform::DateParts p = platform::PartsFromSeconds(seconds);
-  char buf[40];
-  if (p.hour == 0 && p.minute == 0 && p.second == 0)
-    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", p.year, p.month, p.day);
-  else
-    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute, p.second);
-  std::string s(buf);
+  std::string s = core::GeneralDateText(seconds);
   if (s.size() > 20) s.resize(20);
   return s;
 }

@@ -27,6 +27,7 @@
 #include "ftp/frmftpsetting.h"
 #include "ftp/frmrecord.h"
 #include "platform/clock.h"
+#include "platform/codepage.h"
 #include "platform/ftpsession.h"
 #include "platform/modal.h"
 #include "platform/msgbox.h"
@@ -177,25 +178,35 @@ TEST_F(WindowsTest, StartChecksEverythingBeforeWritingAndKeepsUntouchedPasswords
   EXPECT_FALSE(core::AutoFtpFirstTick);
 }
 
+// AUTO on, however its number is written (a hand-edited "01"): the window
+// shows the next run in the log's time text, and Stop switches the armed
+// retrieval off.
 TEST_F(WindowsTest, StopWhileArmedSwitchesRetrievalOff) {
-  WriteIni(ValidFtpIni("1"));
-  Start();
-  ASSERT_TRUE(form->AutoFTPTimer.Enabled());
-  const std::size_t logBefore = LogLines().size();
-  OnModal({[&](QDialog& d) {
-    auto& w = dynamic_cast<ftp::frmRecord&>(d);
-    EXPECT_FALSE(w.cmdStart->isEnabled());
-    EXPECT_FALSE(w.txtIP[0]->isEnabled());
-    EXPECT_FALSE(w.lblNextTime->text().isEmpty());
-    w.cmdStop_Click();
-  }});
-  form->mnuCommRec_Click();
-  EXPECT_EQ(IniValue("FTP", "AUTO"), "0");
-  EXPECT_EQ(form->LampColor(), ftp::kLampGrey);
-  EXPECT_EQ(form->lblAutoConnect->text(), core::UiText(10802));
-  EXPECT_EQ(shown.back(), core::UiText(10851));
-  EXPECT_EQ(LogLines().size(), logBefore + 1);
-  EXPECT_FALSE(form->AutoFTPTimer.Enabled());
+  for (const char* on : {"1", "01", "1.0"}) {
+    SCOPED_TRACE(on);
+    form.reset();
+    WriteIni(ValidFtpIni(on));
+    Start();
+    ASSERT_TRUE(form->AutoFTPTimer.Enabled());
+    ftp::NextAutoFtpTime = platform::SecondsFromParts(2025, 3, 5, 9, 5, 0);
+    const std::size_t logBefore = LogLines().size();
+    OnModal({[&](QDialog& d) {
+      auto& w = dynamic_cast<ftp::frmRecord&>(d);
+      EXPECT_FALSE(w.cmdStart->isEnabled());
+      EXPECT_FALSE(w.txtIP[0]->isEnabled());
+      EXPECT_EQ(w.lblNextTime->text(), "2025/03/05 09:05:00");
+      w.cmdStop_Click();
+    }});
+    form->mnuCommRec_Click();
+    EXPECT_EQ(IniValue("FTP", "AUTO"), "0");
+    EXPECT_EQ(form->LampColor(), ftp::kLampGrey);
+    EXPECT_EQ(form->lblAutoConnect->text(), core::UiText(10802));
+    EXPECT_EQ(shown.back(), core::UiText(10851));
+    const std::vector<std::string> log = LogLines();
+    ASSERT_EQ(log.size(), logBefore + 1);
+    EXPECT_TRUE(log.back().ends_with(" " + platform::ToCp932(core::UiText(10851)))) << log.back();
+    EXPECT_FALSE(form->AutoFTPTimer.Enabled());
+  }
 }
 
 TEST_F(WindowsTest, BrowseDownloadDeleteAndTotals) {
