@@ -225,14 +225,7 @@ std::uint64_t CellTexts::Make(std::int16_t raw) const {
   return e;
 }
 
-bool TextFieldRaw(const char* f, int decimals, std::int16_t& raw) {
-  // The plain form gets the loader's verdict without the general rule.
-  std::int64_t v;
-  if (decimals >= 0 && decimals < 7 && ParseShortField(f, 7, decimals > 0 ? 6 - decimals : -1, v)) {
-    if (v < -32768 || v > 32767) return false;
-    raw = static_cast<std::int16_t>(v);
-    return true;
-  }
+bool detail::TextFieldRawGeneral(const char* f, int decimals, std::int16_t& raw) {
   const auto r = core::RawFromTextDecimals(std::string_view(f, 7), decimals);
   if (!r) return false;
   raw = *r;

@@ -445,11 +445,25 @@ inline bool ParseShortField(const char* f, int width, int skip, std::int64_t& va
 #endif
 }
 
+namespace detail {
+// core::RawFromTextDecimals, the loader's rule.
+bool TextFieldRawGeneral(const char* f, int decimals, std::int16_t& raw);
+}  // namespace detail
+
 // A value field of a text record (7 characters at f, 16 bytes readable) as
 // the loader reads it for the trend, by the channel's decimals: the plain
-// form here at once, any other by the loader's rule, so that a file that
-// loads converts with the values it shows. False when the loader refuses it.
-bool TextFieldRaw(const char* f, int decimals, std::int16_t& raw);
+// form here at once (the loader gives it the same verdict), any other by the
+// loader's rule, so that a file that loads converts with the values it
+// shows. False when the loader refuses it.
+inline bool TextFieldRaw(const char* f, int decimals, std::int16_t& raw) {
+  std::int64_t v;
+  if (decimals >= 0 && decimals < 7 && ParseShortField(f, 7, decimals > 0 ? 6 - decimals : -1, v)) [[likely]] {
+    if (v < -32768 || v > 32767) return false;
+    raw = static_cast<std::int16_t>(v);
+    return true;
+  }
+  return detail::TextFieldRawGeneral(f, decimals, raw);
+}
 
 #if defined(__SSE2__)
 // The value fields of text records copied as they stand where they are
