@@ -98,6 +98,7 @@ QPointF PageSurface::Map(double x, double y) const { return QPointF(offX_ + x * 
 QPainter* PageSurface::Begin() {
   if (failed_) return nullptr;
   if (!painter_) {
+    RetryPageFaces();
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(&printer_)) {
       painter_.reset();
