@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <map>
+#include <ostream>
+#include <string>
 #include <sys/stat.h>
 
 namespace {
@@ -34,6 +36,7 @@ struct LeftFile {
   ino_t inode = 0;
   bool operator==(const LeftFile&) const = default;
 };
+void PrintTo(const LeftFile& f, std::ostream* os) { *os << f.size << " bytes, inode " << f.inode; }
 
 // A user's folders and the runs of the program in them.
 class Home {
@@ -64,15 +67,15 @@ class Home {
 
   // Every file the runs left in the cache and temporary folders, by its name
   // (without the folders: a run's temporary folder has a name of its own).
-  std::multimap<QString, LeftFile> Left() const {
-    std::multimap<QString, LeftFile> left;
+  std::multimap<std::string, LeftFile> Left() const {
+    std::multimap<std::string, LeftFile> left;
     for (const QString& folder : {QStringLiteral("cache"), QStringLiteral("tmp")}) {
       QDirIterator it(Path(folder), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
       while (it.hasNext()) {
         const QString path = it.next();
         struct stat st {};
         ::stat(QFile::encodeName(path).constData(), &st);
-        left.emplace(it.fileName(), LeftFile{st.st_size, st.st_ino});
+        left.emplace(it.fileName().toStdString(), LeftFile{st.st_size, st.st_ino});
       }
     }
     return left;
@@ -84,8 +87,8 @@ class Home {
 };
 
 // The names and sizes of what is left, without the files' identities.
-std::multimap<QString, qint64> Sizes(const std::multimap<QString, LeftFile>& left) {
-  std::multimap<QString, qint64> sizes;
+std::multimap<std::string, qint64> Sizes(const std::multimap<std::string, LeftFile>& left) {
+  std::multimap<std::string, qint64> sizes;
   for (const auto& [name, file] : left) sizes.emplace(name, file.size);
   return sizes;
 }
@@ -135,7 +138,7 @@ TEST(PageFaceTest, FaceThatCannotBeWrittenIsTriedAgain) {
     if (c.firstReadsAsPrinted) ExpectReadsAsPrinted(home.Pdf(1, 1));
     ExpectReadsAsPrinted(home.Pdf(1, 2));
     auto left = Sizes(home.Left());
-    left.erase(QStringLiteral("mirukano"));
+    left.erase("mirukano");
     EXPECT_EQ(left, aSet);  // whole faces only, one set
   }
 }
@@ -165,7 +168,7 @@ TEST(PageFaceTest, ChangedFontGetsNewFaces) {
   const QString conf = home.Path(QStringLiteral("fonts.conf"));
   QFile confFile(conf);
   ASSERT_TRUE(confFile.open(QIODevice::WriteOnly));
-  confFile.write("<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" + QFile::encodeName(home.Path("fccache")) +
+  confFile.write("<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" + QFile::encodeName(home.Path(QStringLiteral("fccache"))) +
                  "</cachedir></fontconfig>\n");
   confFile.close();
   std::size_t aSet = 0;
@@ -183,8 +186,9 @@ TEST(PageFaceTest, ChangedFontGetsNewFaces) {
   ASSERT_GT(aSet, 0u);
   EXPECT_EQ(left.size(), aSet);
   for (const auto& [name, file] : left)
-    EXPECT_EQ(QRawFont(home.Path(QStringLiteral("cache/mirukano/")) + name, 12).fontTable("head"), after.mid(head, 54))
-        << name.toStdString();
+    EXPECT_EQ(QRawFont(home.Path(QStringLiteral("cache/mirukano/")) + QString::fromStdString(name), 12).fontTable("head"),
+              after.mid(head, 54))
+        << name;
 }
 
 }  // namespace
