@@ -191,7 +191,7 @@ QByteArray BuildFontFile(std::vector<std::pair<QByteArray, QByteArray>> tables) 
   return file + body;
 }
 
-// The page face of one weight of `source` as a font file of `family`; empty
+// The page face of one weight of a font as a font file of `family`; empty
 // when the font has no tables to build it from.
 QByteArray BuildPageFace(const QRawFont& raw, const QString& family, bool bold) {
   if (!raw.isValid()) return QByteArray();
@@ -225,6 +225,9 @@ QTemporaryDir* RunFolder() {
 }
 
 const QString kFacePrefix = QStringLiteral("page-");
+// Changes with every change to the faces' build above, so that no run takes
+// the faces of an older build from the cache folder.
+constexpr char kFaceBuild[] = "page face 1";
 
 QString FaceName(const QString& key, bool bold) {
   return kFacePrefix + key + (bold ? QStringLiteral("b.otf") : QStringLiteral(".otf"));
@@ -232,11 +235,11 @@ QString FaceName(const QString& key, bool bold) {
 
 // Names the faces of a source font after what they are built from: its
 // header table (revision, checksum of the whole font, dates), names and
-// weight, and the version of the build above. A changed font or build gets
+// weight, and the build's version. A changed font or build gets
 // faces of its own; an unchanged one finds the faces of an earlier run.
 QString FaceKey(const QRawFont& regular, const QRawFont* bold) {
   QCryptographicHash h(QCryptographicHash::Sha1);
-  h.addData(QByteArrayView("page face 1"));
+  h.addData(QByteArrayView(kFaceBuild));
   for (const QRawFont* f : {&regular, bold}) {
     if (!f) continue;
     h.addData(f->familyName().toUtf8() + '\0' + f->styleName().toUtf8() + '\0' + QByteArray::number(f->weight()));
