@@ -1,9 +1,12 @@
 #include "platform/pagefont.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QHash>
 #include <QRawFont>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
@@ -188,13 +191,12 @@ QByteArray BuildFontFile(std::vector<std::pair<QByteArray, QByteArray>> tables) 
   return file + body;
 }
 
-// Writes the page face of one weight of `source` as `family`; false when
-// the font has no tables to build it from or the file cannot be written.
-bool AddPageFace(const QFont& source, const QString& family, bool bold, const QString& path) {
-  const QRawFont raw = QRawFont::fromFont(source);
-  if (!raw.isValid()) return false;
+// The page face of one weight of a font as a font file of `family`; empty
+// when the font has no tables to build it from.
+QByteArray BuildPageFace(const QRawFont& raw, const QString& family, bool bold) {
+  if (!raw.isValid()) return QByteArray();
   CharMap map = ReadCharMap(raw.fontTable("cmap"));
-  if (map.empty()) return false;
+  if (map.empty()) return QByteArray();
   KeepIdeographsOwnGlyphs(map);
   std::vector<std::pair<QByteArray, QByteArray>> tables{{"cmap", BuildCharMapTable(map)},
                                                         {"name", BuildNameTable(family, bold)}};
@@ -204,44 +206,141 @@ bool AddPageFace(const QFont& source, const QString& family, bool bold, const QS
     const QByteArray data = raw.fontTable(tag);
     if (!data.isEmpty()) tables.emplace_back(QByteArray(tag), data);
   }
-  QFile file(path);
+  return BuildFontFile(std::move(tables));
+}
+
+// Where the built faces are kept from run to run: $XDG_CACHE_HOME/mirukano
+// (default ~/.cache/mirukano).
+QString CacheFolder() {
+  QString base = qEnvironmentVariable("XDG_CACHE_HOME");
+  if (!QDir::isAbsolutePath(base)) base = QDir::homePath() + QStringLiteral("/.cache");
+  return base + QStringLiteral("/mirukano");
+}
+
+// The faces of a run whose cache folder cannot take them, removed at exit.
+QTemporaryDir* RunFolder() {
+  static std::unique_ptr<QTemporaryDir> dir;
+  if (!dir || !dir->isValid()) dir = std::make_unique<QTemporaryDir>();
+  return dir->isValid() ? dir.get() : nullptr;
+}
+
+const QString kFacePrefix = QStringLiteral("page-");
+// Changes with every change to the faces' build above, so that no run takes
+// the faces of an older build from the cache folder.
+constexpr char kFaceBuild[] = "page face 1";
+
+QString FaceName(const QString& key, bool bold) {
+  return kFacePrefix + key + (bold ? QStringLiteral("b.otf") : QStringLiteral(".otf"));
+}
+
+// Names the faces of a source font after what they are built from: its
+// header table (revision, checksum of the whole font, dates), names and
+// weight, and the build's version. A changed font or build gets
+// faces of its own; an unchanged one finds the faces of an earlier run.
+QString FaceKey(const QRawFont& regular, const QRawFont* bold) {
+  QCryptographicHash h(QCryptographicHash::Sha1);
+  h.addData(QByteArrayView(kFaceBuild));
+  for (const QRawFont* f : {&regular, bold}) {
+    if (!f) continue;
+    h.addData(f->familyName().toUtf8() + '\0' + f->styleName().toUtf8() + '\0' + QByteArray::number(f->weight()));
+    h.addData(f->fontTable("head"));
+    h.addData(f->fontTable("maxp").left(6));  // version and glyph count
+  }
+  return QString::fromLatin1(h.result().toHex().left(16));
+}
+
+// Writes a face under its name, whole or not at all: it is written under a
+// name of its own and renamed, so no run takes a partial face for one.
+bool WriteFace(const QString& path, const QByteArray& bytes) {
+  QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;
-  const QByteArray bytes = BuildFontFile(std::move(tables));
-  if (file.write(bytes) != bytes.size() || !file.flush()) return false;
-  file.close();
-  // From a file, not from memory: only a face with a file is embedded in a
-  // PDF as a font; one from memory would be drawn as outlines without text.
-  return QFontDatabase::addApplicationFont(path) >= 0;
+  if (file.write(bytes) != bytes.size()) {
+    file.cancelWriting();
+    return false;
+  }
+  return file.commit();
+}
+
+// Removes the faces (and half-written files) of the cache folder but those
+// named: those of an older font or of a run that was ended while writing.
+void RemoveStaleFaces(QDir folder, const QStringList& keep) {
+  for (const QString& name : folder.entryList({kFacePrefix + QLatin1Char('*')}, QDir::Files))
+    if (!keep.contains(name)) folder.remove(name);
+}
+
+// Registers the face file of `raw` called `name`: the cache folder's copy
+// when it is there, else a new one written there or, failing that, in the
+// run's own folder. From a file, not from memory: only a face with a file is
+// embedded in a PDF as a font; one from memory would be drawn as outlines
+// without text.
+bool AddPageFace(const QRawFont& raw, const QString& family, bool bold, const QString& name) {
+  const QString cached = QDir(CacheFolder()).filePath(name);
+  if (QFile::exists(cached)) {
+    if (QFontDatabase::addApplicationFont(cached) >= 0) return true;
+    QFile::remove(cached);  // not a font: built again
+  }
+  const QByteArray bytes = BuildPageFace(raw, family, bold);
+  if (bytes.isEmpty()) return false;
+  if (QDir().mkpath(CacheFolder()) && WriteFace(cached, bytes) && QFontDatabase::addApplicationFont(cached) >= 0)
+    return true;
+  QFile::remove(cached);
+  QTemporaryDir* run = RunFolder();
+  if (!run) return false;
+  const QString path = run->filePath(name);
+  if (WriteFace(path, bytes) && QFontDatabase::addApplicationFont(path) >= 0) return true;
+  QFile::remove(path);
+  return false;
+}
+
+// The page faces of one source family in this run.
+struct SourceFaces {
+  QString family;  // the page face's family
+  QString key;
+  bool regular = false, bold = false;  // registered
+  bool wantBold = false;               // the source has a bold face
+  bool failed = false;                 // a face failed in the current document
+};
+
+QHash<QString, SourceFaces>& Sources() {
+  static QHash<QString, SourceFaces> sources;
+  return sources;
 }
 
 // The page face's family of a font family, empty when it cannot be built.
+// A face that cannot be built or written now is tried again in the next
+// document.
 QString PageFamily(const QFont& font) {
-  static QHash<QString, QString> built;
-  static std::unique_ptr<QTemporaryDir> dir;
-  const QString source = font.family();
-  auto it = built.constFind(source);
-  if (it != built.constEnd()) return *it;
-  QString family;
-  if (!dir) dir = std::make_unique<QTemporaryDir>();
-  if (dir->isValid()) {
-    const QString name = QStringLiteral("Mirukano Page %1").arg(built.size() + 1);
-    QFont regular = font;
-    regular.setBold(false);
-    regular.setItalic(false);
-    if (AddPageFace(regular, name, false, dir->filePath(QStringLiteral("page%1.otf").arg(built.size() + 1)))) {
-      family = name;
-      // A family without a bold face is made bold by the engine, as on screen.
-      QFont bold = regular;
-      bold.setBold(true);
-      if (QRawFont::fromFont(bold).weight() >= QFont::DemiBold)
-        AddPageFace(bold, name, true, dir->filePath(QStringLiteral("page%1b.otf").arg(built.size() + 1)));
-    }
+  SourceFaces& s = Sources()[font.family()];
+  const bool complete = s.regular && (s.bold || !s.wantBold);
+  if (complete || s.failed) return s.regular ? s.family : QString();
+  QFont regularFont = font;
+  regularFont.setBold(false);
+  regularFont.setItalic(false);
+  const QRawFont regular = QRawFont::fromFont(regularFont);
+  // A family without a bold face is made bold by the engine, as on screen.
+  QFont boldFont = regularFont;
+  boldFont.setBold(true);
+  const QRawFont bold = QRawFont::fromFont(boldFont);
+  if (s.key.isEmpty()) {
+    s.wantBold = bold.isValid() && bold.weight() >= QFont::DemiBold;
+    s.key = FaceKey(regular, s.wantBold ? &bold : nullptr);
+    s.family = QStringLiteral("Mirukano Page ") + s.key;
   }
-  built.insert(source, family);
-  return family;
+  QStringList keep;
+  for (const SourceFaces& f : std::as_const(Sources()))
+    if (!f.key.isEmpty()) keep << FaceName(f.key, false) << FaceName(f.key, true);
+  RemoveStaleFaces(QDir(CacheFolder()), keep);
+  if (!s.regular) s.regular = AddPageFace(regular, s.family, false, FaceName(s.key, false));
+  if (s.regular && s.wantBold && !s.bold) s.bold = AddPageFace(bold, s.family, true, FaceName(s.key, true));
+  s.failed = !s.regular || (s.wantBold && !s.bold);
+  return s.regular ? s.family : QString();
 }
 
 }  // namespace
+
+void RetryPageFaces() {
+  for (SourceFaces& s : Sources()) s.failed = false;
+}
 
 QFont PageFont(const QFont& font) {
   const QString family = PageFamily(font);

@@ -9,7 +9,9 @@
 // The page therefore draws with a face of its own built from the surface
 // font's own tables: the same outlines and metrics, no glyph substitution,
 // and a character map without the code points below the ideographs that
-// share an ideograph's glyph. It is registered once per program run.
+// share an ideograph's glyph. The built faces are kept in the user's cache
+// folder ($XDG_CACHE_HOME/mirukano) for the next runs, named after the font
+// they come from, so a changed font gets new ones and one set remains.
 #include <QFont>
 
 namespace platform {
@@ -17,5 +19,9 @@ namespace platform {
 // `font` with the page face of its family; `font` itself when no page face
 // can be built from it.
 QFont PageFont(const QFont& font);
+
+// A new document begins: a face that could not be built or written in an
+// earlier one is tried again (a document tries once).
+void RetryPageFaces();
 
 }  // namespace platform

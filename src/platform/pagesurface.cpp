@@ -11,6 +11,25 @@ namespace platform {
 namespace {
 constexpr double kTwipsPerPoint = 20.0;
 constexpr double kPenStepTwips = 5.0;  // a quarter point per unit of DrawWidth
+
+// True when the file ends in a PDF trailer whose cross-reference table
+// stands where the trailer says. The engine counts every byte it means to
+// write before that table, so a file that lost any of them, or its end,
+// fails.
+bool WholePdf(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const qint64 size = f.size();
+  constexpr qint64 kTail = 64;
+  if (!f.seek(std::max<qint64>(0, size - kTail))) return false;
+  const QByteArray tail = f.read(kTail).trimmed();
+  const qsizetype at = tail.lastIndexOf("startxref");
+  if (at < 0 || !tail.endsWith("%%EOF")) return false;
+  bool number = false;
+  const qint64 xref = tail.mid(at + 9, tail.size() - 5 - (at + 9)).trimmed().toLongLong(&number);
+  if (!number || xref < 0 || xref >= size || !f.seek(xref)) return false;
+  return f.read(4) == "xref";
+}
 }  // namespace
 
 std::int16_t PaperCodeOf(const QPageSize& size) {
@@ -79,6 +98,7 @@ QPointF PageSurface::Map(double x, double y) const { return QPointF(offX_ + x * 
 QPainter* PageSurface::Begin() {
   if (failed_) return nullptr;
   if (!painter_) {
+    RetryPageFaces();
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(&printer_)) {
       painter_.reset();
@@ -115,7 +135,17 @@ bool PageSurface::EndDoc() {
   bool ok = painter_->end();
   painter_.reset();
   breakPending_ = false;
+  // The PDF engine reports no write error (a full disk), so the file itself
+  // tells; a broken one is no document and is not left behind.
+  if (ok && !failed_ && IsPdfFile() && !WholePdf(printer_.outputFileName())) {
+    QFile::remove(printer_.outputFileName());
+    failed_ = true;
+  }
   return ok && !failed_;
+}
+
+bool PageSurface::IsPdfFile() const {
+  return printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty();
 }
 
 void PageSurface::KillDoc() {
@@ -124,8 +154,7 @@ void PageSurface::KillDoc() {
   painter_->end();
   painter_.reset();
   // A half-written PDF is no document: nothing is left behind.
-  if (printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty())
-    QFile::remove(printer_.outputFileName());
+  if (IsPdfFile()) QFile::remove(printer_.outputFileName());
 }
 
 // Clearing a sheet that is printed paints it white.

@@ -44,6 +44,7 @@ class PageSurface : public Surface, public PrinterPage {
   void Pen(Color c);
   QPointF Map(double x, double y) const;
   void UpdateMapping();
+  bool IsPdfFile() const;
 
   QPrinter& printer_;
   std::unique_ptr<QPainter> painter_;

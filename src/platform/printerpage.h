@@ -40,7 +40,8 @@ class PrinterPage {
   virtual double SheetHeight() const = 0;
   virtual std::int16_t PaperSize() const = 0;
   virtual void NewPage() = 0;
-  // Ends the document; false when it could not be written.
+  // Ends the document; false when it could not be written, and then nothing
+  // of it is left behind.
   virtual bool EndDoc() = 0;
   // Abandons the document: nothing of it is printed or left behind.
   virtual void KillDoc() = 0;

@@ -4,6 +4,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <memory>
 
 #include "core/state.h"
 #include "core/uitext.h"
@@ -25,6 +26,23 @@ PrintDialogHandler& DialogHandler() {
 }
 
 bool IsPdf(const QPrinter& p) { return p.outputFormat() == QPrinter::PdfFormat; }
+
+// A printer with the current printer's device, file, paper, bin, quality,
+// colour and duplex that has printed nothing yet: a PDF engine that once
+// failed to write drops all it is given later, so no job draws on the
+// printer of an earlier one.
+std::unique_ptr<QPrinter> JobPrinter(const QPrinter& from) {
+  auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (IsPdf(from)) p->setOutputFormat(QPrinter::PdfFormat);
+  else p->setPrinterName(from.printerName());
+  if (!from.outputFileName().isEmpty()) p->setOutputFileName(from.outputFileName());
+  p->setPageLayout(from.pageLayout());
+  p->setPaperSource(from.paperSource());
+  p->setResolution(from.resolution());
+  p->setColorMode(from.colorMode());
+  p->setDuplex(from.duplex());
+  return p;
+}
 
 }  // namespace
 
@@ -116,7 +134,8 @@ bool PrintOnCurrentPrinter(QWidget* owner) {
     if (!path) return false;
     printer.setOutputFileName(*path);
   }
-  platform::PageSurface page(printer);
+  const std::unique_ptr<QPrinter> job = JobPrinter(printer);
+  platform::PageSurface page(*job);
   if (TrendPrint(page)) return true;
   platform::MsgBox(core::UiText(11133), platform::vbOKOnly);
   return false;

@@ -40,9 +40,10 @@ void SetPrintDialogHandler(PrintDialogHandler handler);  // empty: the real dial
 // reported. The retrieval timer is the caller's.
 void PrintCommand(QWidget* owner);
 
-// Prints on the current printer with the geometry, the tables and the
-// point buffer as they stand: asks for the PDF file's name when it has
-// none, and reports a failure. False when nothing was printed.
+// Prints with the current printer's settings, the geometry, the tables and
+// the point buffer as they stand: asks for the PDF file's name when it has
+// none, and reports a failure. Each job has a printer of its own, so none
+// inherits the state of an earlier one. False when nothing was printed.
 bool PrintOnCurrentPrinter(QWidget* owner);
 
 }  // namespace print

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
 
 #include "core/startup.h"
 #include "core/state.h"
@@ -24,10 +27,16 @@ QString RunTool(const QString& program, const QStringList& args) {
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-int PdfPages(const QString& pdf) {
+// A line of pdfinfo's answer after its key ("Pages", "Page size").
+QString PdfInfo(const QString& pdf, const QString& key) {
   for (const QString& line : RunTool(QStringLiteral("pdfinfo"), {pdf}).split(QLatin1Char('\n')))
-    if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
-  return -1;
+    if (line.startsWith(key + QLatin1Char(':'))) return line.mid(key.size() + 1).trimmed();
+  return QString();
+}
+
+int PdfPages(const QString& pdf) {
+  const QString pages = PdfInfo(pdf, QStringLiteral("Pages"));
+  return pages.isEmpty() ? -1 : pages.toInt();
 }
 
 class PrintPdfTest : public tvtest::TrendViewTest {
@@ -39,6 +48,7 @@ class PrintPdfTest : public tvtest::TrendViewTest {
       ++dialogs;
       p.setOutputFormat(QPrinter::PdfFormat);
       p.setOutputFileName(pdf);
+      if (paper) p.setPageSize(*paper);
       return confirm;
     });
   }
@@ -47,6 +57,7 @@ class PrintPdfTest : public tvtest::TrendViewTest {
     TrendViewTest::TearDown();
   }
   QString pdf;
+  std::optional<QPageSize> paper;  // chosen in the dialog
   bool confirm = true;
   int dialogs = 0;
 };
@@ -133,6 +144,58 @@ TEST_F(PrintPdfTest, CancelledDialogAndAFailingPrinter) {
   EXPECT_EQ(shown[0], core::UiText(11133));
   EXPECT_EQ(core::CurDisplay().ViewStart, start);
   EXPECT_FALSE(form->AutoFTPTimer.Enabled());
+}
+
+// A file system that fills up: while the object lives the process writes no
+// file beyond a size (EFBIG where a full disk gives ENOSPC).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit lim = old_;
+    lim.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lim);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+QByteArray FileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A PDF that does not fit is reported and removed; the next job, to a folder
+// with room and on the paper then chosen, is printed whole.
+TEST_F(PrintPdfTest, FullDiskIsReportedAndTheNextJobPrintsWhole) {
+  ASSERT_NE(Open(Desc(600, {{1, 2, 3}})), nullptr);
+  const QString full = pdf;
+  {
+    FileSizeLimit limit(4096);
+    form->mnuFilePrint_Click();
+  }
+  EXPECT_EQ(shown, std::vector<QString>{core::UiText(11133)});
+  EXPECT_FALSE(QFile::exists(full));
+
+  shown.clear();
+  pdf = QString::fromStdString(dir()) + QStringLiteral("/room.pdf");
+  paper = QPageSize(QPageSize::A3);
+  form->mnuFilePrint_Click();
+  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(FileBytes(pdf).trimmed().endsWith("%%EOF"));
+  EXPECT_EQ(PdfPages(pdf), 1);
+  EXPECT_TRUE(PdfInfo(pdf, QStringLiteral("Page size")).contains(QStringLiteral("A3")));
+  const QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+  EXPECT_TRUE(text.contains(QStringLiteral("2024/05/01 08:00:00"))) << text.toStdString();
 }
 
 }  // namespace
