@@ -571,6 +571,59 @@ TEST_F(TrendTest, ClosingTheTrendLeavesNoEmptyFrame) {
   AddChildHook = nullptr;
 }
 
+// The real-time windows open beside the windows that fill the area's top
+// left: wholly in view where the area holds them, at least half in view in a
+// small area. The cascade gives them the size they open with.
+TEST_F(TrendTest, WindowsOpenInViewAndCascadeAtTheirOpeningSize) {
+  struct Case {
+    QSize area;
+    bool whole;
+  } cases[] = {{{1586, 882}, true}, {{640, 360}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.area.width());
+    platform::MdiFrame frame;
+    frame.show();
+    frame.resize(frame.size() + c.area - frame.mdiArea()->viewport()->size());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frame.mdiArea()->viewport()->size(), c.area);
+    QMdiSubWindow* files = frame.AddChild(new QWidget);
+    files->setGeometry(0, 0, c.area.width() * 2 / 3, c.area.height() * 2 / 3);
+    files->show();
+    AddChildHook = [&frame](QWidget* w) { frame.AddChild(w); };
+    RealTrendDraw = nullptr;
+    ShowRealTrend();
+    ShowRealInstant();
+    frmRealTrend* trend = RealTrendWindow();
+    frmRealInstant* inst = RealInstantWindow();
+    ASSERT_NE(trend, nullptr);
+    ASSERT_NE(inst, nullptr);
+    EXPECT_EQ(trend->Width(), 10000);
+    EXPECT_EQ(trend->Height(), 5500);
+    EXPECT_EQ(inst->Height(), 4820);
+    const std::pair<const char*, QWidget*> wins[] = {{"trend", trend}, {"instant", inst}};
+    for (const auto& [name, w] : wins) {
+      SCOPED_TRACE(name);
+      const QRect g = platform::ChildFrame(w)->geometry();
+      const QRect seen = g & QRect(QPoint(0, 0), c.area);
+      if (c.whole) EXPECT_EQ(seen, g);
+      else EXPECT_GE(2 * seen.width() * seen.height(), g.width() * g.height());
+      EXPECT_EQ(w->size(), w->sizeHint());
+    }
+    frame.mdiArea()->cascadeSubWindows();
+    for (const auto& [name, w] : wins) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(w->size(), w->sizeHint());
+    }
+    EXPECT_EQ(trend->Width(), 10000);
+    EXPECT_EQ(trend->Height(), 5500);
+    EXPECT_EQ(inst->Height(), 4820);
+    platform::ChildFrame(trend)->close();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    AddChildHook = nullptr;
+  }
+}
+
 TEST_F(TrendTest, InstantValueTexts) {
   Family(30, 1);
   RealChSet[0].InputType = 32;
