@@ -229,7 +229,9 @@ void MdiFrame::Cascade() {
   QMdiSubWindow* active = mdi_->activeSubWindow();
   QList<QMdiSubWindow*> order = mdi_->subWindowList(QMdiArea::CreationOrder);
   if (active && order.removeOne(active)) order.push_back(active);
-  for (QMdiSubWindow* sub : order) sub->raise();
+  // Minimized windows take no part; they stay below.
+  for (QMdiSubWindow* sub : order)
+    if (!sub->isMinimized()) sub->raise();
   const QMdiArea::WindowOrder was = mdi_->activationOrder();
   mdi_->setActivationOrder(QMdiArea::StackingOrder);
   mdi_->cascadeSubWindows();
