@@ -359,7 +359,7 @@ void ShowRealTrend() {
   if (AddChildHook) AddChildHook(w);
   w->Form_Load();
   w->show();
-  // The area placed it before it took its opening size.
+  // The area placed it as it was added; its load may have made it larger.
   platform::MdiFrame::MoveChildIntoView(w);
 }
 
