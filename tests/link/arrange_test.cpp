@@ -12,8 +12,8 @@
 #include "link/livewindows.h"
 #include "link/monitor.h"
 #include "link/state.h"
-#include "platform/mdiframe.h"
 #include "link/session.h"
+#include "platform/mdiframe.h"
 #include "shell/shell_fixture.h"
 #include "trendview/trendform.h"
 
