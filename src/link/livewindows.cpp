@@ -230,8 +230,10 @@ void frmComBargraph::SetBar(int i, double height) {
 void frmComBargraph::Form_Load() {
   SelectGroupTab(TabStrip1);
   subComBarInit();
-  resize(platform::TwipsToPixels(11265), platform::TwipsToPixels(5775));
+  resize(sizeHint());
 }
+
+QSize frmComBargraph::sizeHint() const { return QSize(platform::TwipsToPixels(11265), platform::TwipsToPixels(5775)); }
 
 void frmComBargraph::TabStrip1_Click() {
   // The new group's names at once; the bars follow at the next sample.
@@ -305,8 +307,10 @@ frmComInstantvalue::~frmComInstantvalue() {
 void frmComInstantvalue::Form_Load() {
   SelectGroupTab(TabStrip1);
   subComInstantInit();
-  resize(platform::TwipsToPixels(11625), platform::TwipsToPixels(4590));
+  resize(sizeHint());
 }
+
+QSize frmComInstantvalue::sizeHint() const { return QSize(platform::TwipsToPixels(11625), platform::TwipsToPixels(4590)); }
 
 void frmComInstantvalue::TabStrip1_Click() {
   if (TakeTab(TabStrip1)) subComInstantInit();
@@ -378,6 +382,8 @@ void frmComWholedisplay::SetOuterSize(double width, double height) {
   QWidget* f = parentWidget() ? parentWidget() : this;
   f->resize(platform::TwipsToPixels(width), platform::TwipsToPixels(height));
 }
+
+QSize frmComWholedisplay::sizeHint() const { return platform::ClientSizeFor(this, 13875, PanelAreaHeight + 900); }
 
 void frmComWholedisplay::Form_Load() {
   InLoad = true;

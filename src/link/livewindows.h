@@ -26,6 +26,8 @@ class frmComBargraph : public QWidget {
   ~frmComBargraph() override;
   void Form_Load();
   void TabStrip1_Click();
+  // The size it opens with, for the main window's cascade.
+  QSize sizeHint() const override;
   QTabBar* TabStrip1;
   std::array<QFrame*, 10> Picture1{};
   std::array<QFrame*, 10> Picture2{};  // the bars
@@ -44,6 +46,8 @@ class frmComInstantvalue : public QWidget {
   ~frmComInstantvalue() override;
   void Form_Load();
   void TabStrip1_Click();
+  // The size it opens with, for the main window's cascade.
+  QSize sizeHint() const override;
   QTabBar* TabStrip1;
   std::array<ValuePanel, 10> Panel{};
 
@@ -70,6 +74,8 @@ class frmComWholedisplay : public QWidget {
   double OuterWidth() const;
   double OuterHeight() const;
   void SetOuterSize(double width, double height);
+  // The size it opens with, for the main window's cascade.
+  QSize sizeHint() const override;
 
  protected:
   void closeEvent(QCloseEvent* e) override;

@@ -1,7 +1,7 @@
 #include "platform/mdiframe.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -59,6 +59,94 @@ QSize ClientSizeFor(const QWidget* w, double width, double height) {
   return client.expandedTo(QSize(1, 1));
 }
 
+namespace {
+
+// What the frame adds to a top-level window's client, in pixels.
+QSize FrameExtra(const QWidget* w) { return w->frameGeometry().size() - w->size(); }
+
+bool Framed(const QSize& extra) { return extra.width() > 0 || extra.height() > 0; }
+
+// A window system frames its windows alike: until a window has its own frame,
+// that of another shown window stands in for it.
+QSize ExpectedFrameExtra(const QWidget* w) {
+  const QSize own = FrameExtra(w);
+  if (Framed(own)) return own;
+  for (const QWidget* top : QApplication::topLevelWidgets()) {
+    if (top == w || !top->isVisible() || top->windowFlags().testFlag(Qt::FramelessWindowHint)) continue;
+    if (top->windowType() != Qt::Window && top->windowType() != Qt::Dialog) continue;
+    const QSize extra = FrameExtra(top);
+    if (Framed(extra)) return extra;
+  }
+  return {0, 0};
+}
+
+// Gives the window the outer rectangle, its frame being extra.
+void PlaceFrame(QWidget* w, const QRect& outer, const QSize& extra) {
+  const QSize client = (outer.size() - extra).expandedTo(QSize(1, 1));
+  if (w->size() != client) w->resize(client);
+  if (w->frameGeometry().topLeft() != outer.topLeft()) w->move(outer.topLeft());
+}
+
+// The outer rectangle that the window is to take within area.
+QRect FittedFrame(const QWidget* w, const QRect& area, bool fill, const QSize& extra) {
+  if (fill) return area;
+  const QSize wanted = (w->size() + extra).boundedTo(area.size());
+  // A window that cannot be made as small keeps its least size.
+  const QSize outer = wanted.expandedTo(w->minimumSize() + extra);
+  const QPoint at = w->frameGeometry().topLeft();
+  return QRect(QPoint(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - outer.width() + 1)),
+                      std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - outer.height() + 1))),
+               outer);
+}
+
+// Watches a window that was fitted before the window system framed it, and
+// fits it again once its own frame differs from the one assumed. A size set
+// since stands. By its first activation the window is framed: the watch ends.
+class FrameRefit : public QObject {
+ public:
+  FrameRefit(QWidget* w, const QRect& area, bool fill, const QSize& assumed)
+      : QObject(w), w_(w), area_(area), fill_(fill), assumed_(assumed), fitted_(w->size()) {
+    setObjectName(QStringLiteral("FrameRefit"));
+    w->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    const QEvent::Type t = e->type();
+    if (done_ || o != w_ || (t != QEvent::Show && t != QEvent::Move && t != QEvent::Resize && t != QEvent::WindowActivate))
+      return false;
+    const bool normal = !(w_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    const QSize extra = FrameExtra(w_);
+    if (w_->size() != fitted_ || !normal) {
+      done_ = true;
+    } else if (w_->isVisible() && Framed(extra) && extra != assumed_) {
+      done_ = true;
+      PlaceFrame(w_, FittedFrame(w_, area_, fill_, extra), extra);
+    }
+    if (t == QEvent::WindowActivate) done_ = true;
+    if (done_) deleteLater();
+    return false;
+  }
+
+ private:
+  QWidget* w_;
+  QRect area_;
+  bool fill_;
+  QSize assumed_;
+  QSize fitted_;
+  bool done_ = false;
+};
+
+}  // namespace
+
+void FitFrame(QWidget* w, const QRect& area, bool fill) {
+  for (QObject* old : w->findChildren<QObject*>(QStringLiteral("FrameRefit"), Qt::FindDirectChildrenOnly)) delete old;
+  const QSize extra = ExpectedFrameExtra(w);
+  const QRect outer = FittedFrame(w, area, fill, extra);
+  PlaceFrame(w, outer, extra);
+  if (!(w->isVisible() && Framed(FrameExtra(w)))) new FrameRefit(w, area, fill, extra);
+}
+
 double MainFrameWidth(const QWidget* w) {
   if (const QMdiSubWindow* sub = ChildFrame(w))
     if (auto* frame = dynamic_cast<const MdiFrame*>(sub->window())) return frame->Width();
@@ -99,15 +187,7 @@ void MdiFrame::KeepOnScreen() {
   QScreen* screen = QGuiApplication::screenAt(frameGeometry().center());
   if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return;
-  QRect avail = screen->availableGeometry();
-  QRect frame = frameGeometry();
-  int extraW = frame.width() - width(), extraH = frame.height() - height();
-  int w = std::min(frame.width(), avail.width());
-  int h = std::min(frame.height(), avail.height());
-  if (w != frame.width() || h != frame.height()) resize(w - extraW, h - extraH);
-  int x = std::clamp(frame.x(), avail.left(), avail.right() - w + 1);
-  int y = std::clamp(frame.y(), avail.top(), avail.bottom() - h + 1);
-  if (x != frame.x() || y != frame.y()) move(x, y);
+  FitFrame(this, screen->availableGeometry(), false);
 }
 
 WindowState MdiFrame::State() const {
@@ -130,6 +210,32 @@ void MdiFrame::SetChildNormal(QWidget* childForm) {
   QWidget* w = ChildFrame(childForm);
   if (!w) w = childForm;
   if (w->isMinimized() || w->isMaximized()) w->showNormal();
+}
+
+void MdiFrame::MoveChildIntoView(QWidget* childForm) {
+  QWidget* w = ChildFrame(childForm);
+  if (!w) w = childForm;
+  const QWidget* area = w->parentWidget();
+  if (!area || w->isMinimized() || w->isMaximized()) return;
+  auto into = [](int at, int size, int extent) { return size <= extent ? std::clamp(at, 0, extent - size) : 0; };
+  const QRect g = w->geometry();
+  const QPoint to(into(g.x(), g.width(), area->width()), into(g.y(), g.height(), area->height()));
+  if (to != g.topLeft()) w->move(to);
+}
+
+// Qt's cascade arranges the windows in the area's window order and leaves
+// their stacking as it was; both follow the order here.
+void MdiFrame::Cascade() {
+  QMdiSubWindow* active = mdi_->activeSubWindow();
+  QList<QMdiSubWindow*> order = mdi_->subWindowList(QMdiArea::CreationOrder);
+  if (active && order.removeOne(active)) order.push_back(active);
+  // Minimized windows take no part; they stay below.
+  for (QMdiSubWindow* sub : order)
+    if (!sub->isMinimized()) sub->raise();
+  const QMdiArea::WindowOrder was = mdi_->activationOrder();
+  mdi_->setActivationOrder(QMdiArea::StackingOrder);
+  mdi_->cascadeSubWindows();
+  mdi_->setActivationOrder(was);
 }
 
 bool MdiFrame::CloseChildren() {

@@ -34,6 +34,13 @@ double MainFrameWidth(const QWidget* w);
 // The frame's border and title bar around a child window's client, in pixels.
 QSize FrameDecoration(const QMdiSubWindow* frame);
 
+// Keeps a top-level window's frame, title bar and borders included, within
+// area: made smaller where it is larger, then moved into it; with fill, the
+// frame takes the whole area. A window system frames a window only once it
+// shows it: until then the frame of another framed window stands in, and the
+// window is fitted again when its own frame turns out otherwise.
+void FitFrame(QWidget* w, const QRect& area, bool fill);
+
 enum class WindowState { Normal, Minimized, Maximized };
 
 class MdiFrame : public QMainWindow {
@@ -60,7 +67,8 @@ class MdiFrame : public QMainWindow {
   void SetTop(double twips);
   void SetWidth(double twips);
   void SetHeight(double twips);
-  // Moves the frame back onto the screen when its placement left it off.
+  // Keeps the frame within the screen's available area when its placement
+  // left it off or made it larger.
   void KeepOnScreen();
   WindowState State() const;
 
@@ -71,6 +79,15 @@ class MdiFrame : public QMainWindow {
   // Places a child window inside the inner area, in twips.
   static void MoveChild(QWidget* childForm, double left, double top, double width, double height);
   static void SetChildNormal(QWidget* childForm);
+  // Moves a child window into the inner area: wholly where it fits, else to
+  // the area's left or top edge, so that the area shows as much of it as it
+  // holds.
+  static void MoveChildIntoView(QWidget* childForm);
+
+  // The platform's cascade of the child windows, each at the size it opens
+  // with: the others in their order, the active one last and on top, each
+  // above the one before it, so that every title bar stays in sight.
+  void Cascade();
 
  protected:
   // Closing: every child window is closed first (any may refuse, which stops

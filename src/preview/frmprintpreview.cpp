@@ -9,6 +9,7 @@
 #include "core/state.h"
 #include "core/uitext.h"
 #include "core/workfiles.h"
+#include "platform/mdiframe.h"
 #include "platform/modal.h"
 #include "platform/vbnum.h"
 #include "print/dialogs.h"
@@ -107,7 +108,9 @@ void frmPrintpreview::Form_Load() {
   setWindowTitle(core::UiText(10710));
   for (const ButtonDesign& b : kButtons) Command1[static_cast<std::size_t>(b.index)]->setText(core::UiText(b.caption));
   print::PrvZoom = 0.5;
-  if (QScreen* screen = QGuiApplication::primaryScreen()) resize(screen->availableGeometry().size());
+  // As wide and as high as the screen: the frame with its title bar, so that
+  // the scroll bars stay on the screen.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) platform::FitFrame(this, screen->availableGeometry(), true);
   Form_Resize();
   print::PrintInit();
   print::PrnFirstCh = 0;

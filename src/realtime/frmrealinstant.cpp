@@ -122,6 +122,17 @@ void frmRealInstant::SetOuterSize(double w, double h) {
   ResizeClient(this, QSize(platform::TwipsToPixels(w - kFrameW), platform::TwipsToPixels(h - kFrameH)));
 }
 
+void frmRealInstant::SetLayoutSize(double w, double h) {
+  layoutW_ = w;
+  layoutH_ = h;
+  const QMdiSubWindow* sub = platform::ChildFrame(this);
+  if (!sub || (!sub->isMinimized() && !sub->isMaximized())) SetOuterSize(w, h);
+}
+
+QSize frmRealInstant::sizeHint() const {
+  return QSize(platform::TwipsToPixels(layoutW_ - kFrameW), platform::TwipsToPixels(layoutH_ - kFrameH));
+}
+
 void frmRealInstant::RebuildTabs() { BuildGroupTabs(*TabStrip1); }
 
 void frmRealInstant::Form_Load() {
@@ -160,14 +171,12 @@ void frmRealInstant::TabStrip1_Click() {
 }
 
 void frmRealInstant::subSetChInst() {
-  const QMdiSubWindow* sub = platform::ChildFrame(this);
-  const bool normal = !sub || (!sub->isMinimized() && !sub->isMaximized());
   if (RealSelGroup >= 0 && RealSelGroup <= 7) {
     Picture2[0]->setVisible(true);
     Picture2[1]->setVisible(false);
     platform::PlaceTwips(Picture2[0], 120, 720, 14625, 3570);
     TabStrip1->SetHeight(4400);
-    if (normal) SetOuterSize(15075, 4820);
+    SetLayoutSize(15075, 4820);
     return;
   }
   Picture2[0]->setVisible(false);
@@ -180,11 +189,11 @@ void frmRealInstant::subSetChInst() {
   if (head == "KZT") {
     platform::PlaceTwips(Picture2[1], 120, 720, 14625, 3750);
     TabStrip1->SetHeight(4600);
-    if (normal) SetOuterSize(15075, 5040);
+    SetLayoutSize(15075, 5040);
   } else if (head == "LBQ") {
     platform::PlaceTwips(Picture2[1], 120, 720, 14625, 9150);
     TabStrip1->SetHeight(10000);
-    if (normal) SetOuterSize(15075, 10440);
+    SetLayoutSize(15075, 10440);
   } else {
     platform::PlaceTwips(Picture2[1], 120, 720, Picture2[1]->width() * 15.0, Picture2[1]->height() * 15.0);
   }
@@ -243,6 +252,8 @@ void ShowRealInstant() {
   if (AddChildHook) AddChildHook(w);
   w->Form_Load();
   w->show();
+  // The area placed it as it was added; its load may have made it larger.
+  platform::MdiFrame::MoveChildIntoView(w);
 }
 
 }  // namespace realtime

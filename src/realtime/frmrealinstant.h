@@ -39,6 +39,9 @@ class frmRealInstant : public QWidget, public RealInstantControls {
   // Outer size in twips.
   double Width() const;
   double Height() const;
+  // The size its layout gives it for the view shown, for the main window's
+  // cascade.
+  QSize sizeHint() const override;
 
   std::unique_ptr<platform::TabStripBox> TabStrip1;
   QWidget* Picture3 = nullptr;
@@ -52,8 +55,12 @@ class frmRealInstant : public QWidget, public RealInstantControls {
 
  private:
   void SetOuterSize(double w, double h);
+  // The layout's size for the view shown; the window takes it in its normal
+  // state.
+  void SetLayoutSize(double w, double h);
   bool unloaded_ = false;
   double logicalW_ = 15075, logicalH_ = 4820;
+  double layoutW_ = 15075, layoutH_ = 4820;
 };
 
 // The window while it is open (RealInstantOpen), else null.

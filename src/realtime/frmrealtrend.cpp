@@ -20,6 +20,12 @@ namespace {
 // The window's frame around its client area, as the layout was designed:
 // the tab strip fills the client.
 constexpr double kFrameW = 120, kFrameH = 400;
+// The size it opens with, frame and caption included.
+constexpr double kOpenW = 10000, kOpenH = 5500;
+
+QSize ClientPixels(double w, double h) {
+  return QSize(std::max(1, platform::TwipsToPixels(w - kFrameW)), std::max(1, platform::TwipsToPixels(h - kFrameH)));
+}
 
 frmRealTrend* g_window = nullptr;
 
@@ -114,7 +120,7 @@ frmRealTrend::frmRealTrend() : detail::TrendFactory(this), RealTrendPictures(con
   for (int i = 1; i <= 8; ++i) TabStrip1->AddTab(QStringLiteral("Group%1").arg(i), QStringLiteral("G%1").arg(i));
   TabStrip1->AddTab(QStringLiteral("Display all"), QStringLiteral("G9"));
   lblState->setText(core::UiText(19750));
-  resize(platform::TwipsToPixels(logicalW_ - kFrameW), platform::TwipsToPixels(logicalH_ - kFrameH));
+  resize(ClientPixels(logicalW_, logicalH_));
 
   TabStrip1->Click = [this] { TabStrip1_Click(); };
   UpDown1->Change = [this] { UpDown1_Change(); };
@@ -168,9 +174,11 @@ double frmRealTrend::Height() const {
 void frmRealTrend::SetOuterSize(double w, double h) {
   logicalW_ = w;
   logicalH_ = h;
-  ResizeClient(this, QSize(std::max(1, platform::TwipsToPixels(w - kFrameW)), std::max(1, platform::TwipsToPixels(h - kFrameH))));
+  ResizeClient(this, ClientPixels(w, h));
   Form_Resize();
 }
+
+QSize frmRealTrend::sizeHint() const { return ClientPixels(kOpenW, kOpenH); }
 
 void frmRealTrend::SetLamp(std::uint32_t bgr) {
   lamp_ = bgr;
@@ -261,7 +269,7 @@ void frmRealTrend::closeEvent(QCloseEvent* e) {
   e->accept();
 }
 
-void frmRealTrend::subFormSizeSet() { SetOuterSize(10000, 5500); }
+void frmRealTrend::subFormSizeSet() { SetOuterSize(kOpenW, kOpenH); }
 
 void frmRealTrend::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
@@ -351,6 +359,8 @@ void ShowRealTrend() {
   if (AddChildHook) AddChildHook(w);
   w->Form_Load();
   w->show();
+  // The area placed it as it was added; its load may have made it larger.
+  platform::MdiFrame::MoveChildIntoView(w);
 }
 
 }  // namespace realtime

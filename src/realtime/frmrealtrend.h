@@ -47,6 +47,8 @@ class frmRealTrend : public QWidget,
   double WindowHeight() const override { return Height(); }
   void SetOuterSize(double w, double h);
   platform::WindowState WindowState() const;
+  // The size it opens with, for the main window's cascade.
+  QSize sizeHint() const override;
 
   void Form_Load();
   void Form_Unload();

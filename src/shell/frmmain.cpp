@@ -848,7 +848,7 @@ void frmMain::changeEvent(QEvent* e) {
 
 // ---- Window menu -------------------------------------------------------------------
 
-void frmMain::mnuWindowCascade_Click() { mdiArea()->cascadeSubWindows(); }
+void frmMain::mnuWindowCascade_Click() { Cascade(); }
 
 void frmMain::mnuWindowTileVertical_Click() {
   if (core::DisplayMode == 1 || core::TotalOpenCount > 0 || core::RealTrendOpen) subTileFileWindowsVer();

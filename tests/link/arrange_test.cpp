@@ -13,6 +13,7 @@
 #include "link/monitor.h"
 #include "link/state.h"
 #include "link/session.h"
+#include "platform/mdiframe.h"
 #include "shell/shell_fixture.h"
 #include "trendview/trendform.h"
 
@@ -27,22 +28,29 @@ class Arrange : public shelltest::ShellTest {
     reclink::SetSerialLine(nullptr);
     ShellTest::TearDown();
   }
+  // A shown main window of the given size with the monitor running and its
+  // trend window open.
+  shell::frmMain& StartMonitor(QSize size) {
+    shell::frmMain& f = Start();
+    f.resize(size);
+    f.show();
+    rec.FillSettings();
+    rec.Attach();
+    rec.SetSample(1700000000, 0, {}, std::vector<int>(30, 100));
+    linktest::SetPortSettings("ODD");
+    f.mnuRealTime_Click();
+    f.mnuComunicationStart_Click();
+    f.Timer2.SetEnabled(false);
+    if (reclink::ComSessionOpen) reclink::Timer2_Timer();
+    return f;
+  }
   linktest::FakeRecorder rec;
 };
 
 TEST_F(Arrange, WindowsTileInTheirFixedOrder) {
-  shell::frmMain& f = Start();
-  f.resize(1935, 800);  // a quarter wider than the trend window's least width
-  f.show();
-  rec.FillSettings();
-  rec.Attach();
-  rec.SetSample(1700000000, 0, {}, std::vector<int>(30, 100));
-  linktest::SetPortSettings("ODD");
-  f.mnuRealTime_Click();
-  f.mnuComunicationStart_Click();
-  f.Timer2.SetEnabled(false);
+  // A quarter wider than the trend window's least width.
+  shell::frmMain& f = StartMonitor(QSize(1935, 800));
   ASSERT_TRUE(reclink::ComSessionOpen);
-  reclink::Timer2_Timer();
 
   QWidget* trend = trendview::TrendFormOf(core::kLinkSlot);
   ASSERT_NE(trend, nullptr);
@@ -99,6 +107,33 @@ TEST_F(Arrange, WindowsTileInTheirFixedOrder) {
   QWidget* again = trendview::TrendFormOf(core::kLinkSlot);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->windowTitle(), core::UiText(19400));
+}
+
+// The cascade gives every monitor window the size it opens with.
+TEST_F(Arrange, CascadeKeepsTheWindowsOpeningSizes) {
+  shell::frmMain& f = StartMonitor(QSize(1935, 1100));
+  ASSERT_TRUE(reclink::ComSessionOpen);
+  f.mnuWindowBarGrafu_Click();
+  f.mnuWindowMoment_Click();
+  f.mnuWindowAllmoment_Click();
+  QWidget* const wins[] = {trendview::TrendFormOf(core::kLinkSlot), reclink::ComBarForm(), reclink::ComInstForm(),
+                           reclink::ComWholeForm()};
+  std::vector<QSize> opened;
+  for (QWidget* w : wins) {
+    ASSERT_NE(w, nullptr);
+    opened.push_back(w->size());
+  }
+  f.mnuWindowTileHorizontal_Click();  // every window small first
+  f.mnuWindowCascade_Click();
+  for (std::size_t i = 0; i < std::size(wins); ++i) {
+    SCOPED_TRACE(wins[i]->windowTitle().toStdString());
+    EXPECT_EQ(wins[i]->size(), opened[i]);
+    EXPECT_EQ(wins[i]->size(), wins[i]->sizeHint());
+  }
+  // The bars, the values and the whole display open at their design sizes.
+  EXPECT_EQ(opened[1], QSize(platform::TwipsToPixels(11265), platform::TwipsToPixels(5775)));
+  EXPECT_EQ(opened[2], QSize(platform::TwipsToPixels(11625), platform::TwipsToPixels(4590)));
+  EXPECT_NEAR(f.ChildFrameOf(wins[3])->width(), platform::TwipsToPixels(13875), 1);
 }
 
 }  // namespace

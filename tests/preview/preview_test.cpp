@@ -5,10 +5,12 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <cmath>
 
 #include "core/startup.h"
@@ -204,6 +206,32 @@ TEST_F(PreviewTest, ContinuousPagesDrawMarksAndCursors) {
     for (int x = 0; x < img.width(); ++x)
       if (img.pixel(x, y) == qRgb(0, 255, 255)) ++cyan;
   EXPECT_GT(cyan, 50);
+}
+
+// As wide and as high as the screen is the window's outer size: the frame
+// with its title bar fills the screen's available area, and both scroll bars
+// lie on the screen. Also when it opens before any other window is framed.
+TEST_F(PreviewTest, FrameFillsTheScreensAvailableArea) {
+  for (bool mainShown : {true, false}) {
+    SCOPED_TRACE(mainShown ? "main window shown" : "main window hidden");
+    if (!mainShown) {
+      form->hide();
+      Flush();
+    }
+    frmPrintpreview* w = OpenPreview(Desc(600, {{1, 2}}));
+    ASSERT_NE(w, nullptr);
+    Flush();
+    ASSERT_NE(w->frameGeometry().size(), w->size()) << "the window is framed";
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(w->frameGeometry(), avail);
+    for (const QWidget* b : {static_cast<QWidget*>(w->HScroll1.get()), static_cast<QWidget*>(w->VScroll1.get())}) {
+      const QRect onScreen(b->mapToGlobal(QPoint(0, 0)), b->size());
+      EXPECT_TRUE(avail.contains(onScreen)) << onScreen.x() << "," << onScreen.y() << " " << onScreen.width() << "x"
+                                            << onScreen.height();
+    }
+    w->close();
+    Flush();
+  }
 }
 
 TEST_F(PreviewTest, ResizingLaysOutTheViewAndItsScrollBars) {

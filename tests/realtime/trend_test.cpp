@@ -5,6 +5,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <filesystem>
 #include <random>
 
 #include "core/state.h"
@@ -569,6 +570,85 @@ TEST_F(TrendTest, ClosingTheTrendLeavesNoEmptyFrame) {
   EXPECT_FALSE(core::RealInstantOpen);
   EXPECT_TRUE(frame.mdiArea()->subWindowList().isEmpty());
   AddChildHook = nullptr;
+}
+
+// The real-time windows open beside the windows that fill the area's top
+// left: wholly in view where the area holds them, at least half of them in
+// view either way in a small area; also the instant window that grows as it
+// loads the view of all 72 channels. The cascade gives them the size they
+// open with.
+TEST_F(TrendTest, WindowsOpenInViewAndCascadeAtTheirOpeningSize) {
+  struct Case {
+    QSize area;
+    bool allOf72;  // else the view of a group
+    bool whole;
+  } cases[] = {
+      {{1586, 882}, false, true},
+      {{1586, 882}, true, true},
+      {{640, 360}, false, false},
+      {{640, 360}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.area.width() << (c.allOf72 ? " all of 72" : " group"));
+    ResetRealState();
+    std::filesystem::remove(RealSetFilePath());
+    std::filesystem::remove(RealTimeFilePath());
+    if (c.allOf72) {
+      // A 72-channel recorder without groups: the windows open on all channels.
+      Family(72, 1);
+      for (RealGroupRec& g : RealGroups) g.Members = {};
+      subRealGroupSizeSet();
+      ASSERT_TRUE(FuncRealSetFileSave());
+      Put(kT0 + 5, 10);
+      ResetRealState();
+      RealCycleSec = 1;
+    }
+    const double instHeight = c.allOf72 ? 10440 : 4820;
+    platform::MdiFrame frame;
+    frame.show();
+    frame.resize(frame.size() + c.area - frame.mdiArea()->viewport()->size());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frame.mdiArea()->viewport()->size(), c.area);
+    QMdiSubWindow* files = frame.AddChild(new QWidget);
+    files->setGeometry(0, 0, c.area.width() * 2 / 3, c.area.height() * 2 / 3);
+    files->show();
+    AddChildHook = [&frame](QWidget* w) { frame.AddChild(w); };
+    RealTrendDraw = nullptr;
+    ShowRealTrend();
+    ShowRealInstant();
+    frmRealTrend* trend = RealTrendWindow();
+    frmRealInstant* inst = RealInstantWindow();
+    ASSERT_NE(trend, nullptr);
+    ASSERT_NE(inst, nullptr);
+    EXPECT_EQ(trend->Width(), 10000);
+    EXPECT_EQ(trend->Height(), 5500);
+    EXPECT_EQ(inst->Height(), instHeight);
+    const std::pair<const char*, QWidget*> wins[] = {{"trend", trend}, {"instant", inst}};
+    for (const auto& [name, w] : wins) {
+      SCOPED_TRACE(name);
+      const QRect g = platform::ChildFrame(w)->geometry();
+      const QRect seen = g & QRect(QPoint(0, 0), c.area);
+      if (c.whole) {
+        EXPECT_EQ(seen, g);
+      } else {
+        EXPECT_GE(2 * seen.width(), g.width());
+        EXPECT_GE(2 * seen.height(), g.height());
+      }
+      EXPECT_EQ(w->size(), w->sizeHint());
+    }
+    frame.mdiArea()->cascadeSubWindows();
+    for (const auto& [name, w] : wins) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(w->size(), w->sizeHint());
+    }
+    EXPECT_EQ(trend->Width(), 10000);
+    EXPECT_EQ(trend->Height(), 5500);
+    EXPECT_EQ(inst->Height(), instHeight);
+    platform::ChildFrame(trend)->close();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    AddChildHook = nullptr;
+  }
 }
 
 TEST_F(TrendTest, InstantValueTexts) {

@@ -1,6 +1,7 @@
 // Start-up: placement, the check of the retrieval settings, the state set.
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -107,6 +108,54 @@ TEST_F(ShellTest, PlacementOffTheScreenIsBroughtBack) {
   QRect screen = f.screen()->availableGeometry();
   EXPECT_TRUE(screen.contains(f.frameGeometry().topLeft()));
   EXPECT_TRUE(screen.intersects(f.frameGeometry()));
+}
+
+// The frame, title bar and borders included, stays within the screen's
+// available area once the window system has framed the window, as a
+// placement stored on a larger screen would leave it; a placement that fits
+// keeps its position.
+TEST_F(ShellTest, RestoredFrameStaysWithinTheScreen) {
+  const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+  // Stores the outer rectangle in pixels, starts and shows the window.
+  auto startFrom = [&](const QRect& stored) -> shell::frmMain& {
+    platform::SaveSetting("Settings", "MainLeft", QString::number(stored.x() * 15));
+    platform::SaveSetting("Settings", "MainTop", QString::number(stored.y() * 15));
+    platform::SaveSetting("Settings", "MainWidth", QString::number(stored.width() * 15));
+    platform::SaveSetting("Settings", "MainHeight", QString::number(stored.height() * 15));
+    shell::frmMain& f = Start();
+    f.show();
+    QCoreApplication::processEvents();
+    return f;
+  };
+  const QSize big(avail.width() * 3 / 2, avail.height() * 5 / 4);
+  struct Case {
+    const char* name;
+    QRect stored;
+    QPoint at;
+    int width, height;  // of the frame; 0: not looked at
+  } cases[] = {
+      {"larger both ways", QRect(avail.topLeft(), big), avail.topLeft(), avail.width(), avail.height()},
+      {"larger, stored right and below", QRect(avail.center(), big), avail.topLeft(), avail.width(), avail.height()},
+      {"only wider, stored to the right", QRect(avail.left() + 50, avail.top() + 40, avail.width() + 80, avail.height() / 2),
+       QPoint(avail.left(), avail.top() + 40), avail.width(), 0},
+      {"only higher, stored below", QRect(avail.left() + 50, avail.top() + 40, avail.width() / 2, avail.height() + 10),
+       QPoint(avail.left() + 50, avail.top()), 0, avail.height()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shell::frmMain& f = startFrom(c.stored);
+    const QRect frame = f.frameGeometry();
+    ASSERT_NE(frame.size(), f.size()) << "the window is framed";
+    EXPECT_TRUE(avail.contains(frame));
+    EXPECT_EQ(frame.topLeft(), c.at);
+    if (c.width) EXPECT_EQ(frame.width(), c.width);
+    if (c.height) EXPECT_EQ(frame.height(), c.height);
+  }
+  // One that fits stays where it was.
+  const QRect fits(avail.left() + 30, avail.top() + 20, avail.width() / 2, avail.height() / 2);
+  shell::frmMain& f = startFrom(fits);
+  EXPECT_EQ(f.frameGeometry().topLeft(), fits.topLeft());
+  EXPECT_TRUE(avail.contains(f.frameGeometry()));
 }
 
 struct FtpCase {

@@ -3,6 +3,7 @@
 // statistics beside them.
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QRegion>
 
 #include "core/state.h"
 #include "platform/mdiframe.h"
@@ -123,6 +124,46 @@ TEST_F(FourWindowsTest, CascadeKeepsEveryWindowUsable) {
   }
   // The table windows open as wide as the main window allows and a grid high.
   for (int i = 1; i < 4; ++i) EXPECT_GT(wins[i]->height(), 150) << i;
+}
+
+// Pixels of r that the windows in front leave in sight.
+int InSight(const QRect& r, const std::vector<QMdiSubWindow*>& inFront) {
+  QRegion seen(r);
+  for (const QMdiSubWindow* w : inFront) seen -= w->geometry();
+  int area = 0;
+  for (const QRect& part : seen) area += part.width() * part.height();
+  return area;
+}
+
+// The trend made active again by a click into it, as a user works: the
+// cascade arranges the others in their order and the trend last, each above
+// the one before it, so that every title bar can be clicked.
+TEST_F(FourWindowsTest, CascadeEndsWithTheActiveWindowOnTop) {
+  std::vector<QWidget*> wins = OpenFour();
+  ASSERT_EQ(wins.size(), 4u);
+  QMdiArea* area = form->mdiArea();
+  area->setActiveSubWindow(form->ChildFrameOf(wins[0]));
+  Flush();
+  form->mnuWindowCascade_Click();
+  Flush();
+  std::vector<QMdiSubWindow*> order;
+  for (int i : {1, 2, 3, 0}) order.push_back(form->ChildFrameOf(wins[static_cast<std::size_t>(i)]));
+  EXPECT_EQ(area->activeSubWindow(), order.back());
+  const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+  EXPECT_EQ(std::vector<QMdiSubWindow*>(stack.begin(), stack.end()), order);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    SCOPED_TRACE(order[k]->windowTitle().toStdString());
+    if (k > 0) {
+      EXPECT_GT(order[k]->x(), order[k - 1]->x());
+      EXPECT_GT(order[k]->y(), order[k - 1]->y());
+    }
+    const QRect title(order[k]->geometry().topLeft(), QSize(order[k]->width(), order[k]->contentsMargins().top()));
+    const std::vector<QMdiSubWindow*> inFront(order.begin() + static_cast<std::ptrdiff_t>(k) + 1, order.end());
+    EXPECT_GE(2 * InSight(title, inFront), title.width() * title.height());
+    // Its right end, where the close box is, shows too.
+    const QRect rightEnd(title.topRight() - QPoint(title.height() - 1, 0), QSize(title.height(), title.height()));
+    EXPECT_GE(2 * InSight(rightEnd, inFront), rightEnd.width() * rightEnd.height());
+  }
 }
 
 TEST_F(FourWindowsTest, TilesGiveTheTrendItsLeastSizeAndTheRestTheRoomLeft) {

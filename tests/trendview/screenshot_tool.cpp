@@ -9,7 +9,13 @@
 // Window > report, the daily report as it opens, and Save; four: the
 // instant values, the list and the statistics of the last file beside its
 // trend; cascade, tileh, tilev: Window > cascade, tile in rows, tile in
-// columns; shrink: the trend window's frame dragged to 200 x 200 px.
+// columns; shrink: the trend window's frame dragged to 200 x 200 px;
+// realtime: the real-time trend and instant windows opened after the rest
+// (without a recorder); active: a click into the first file's trend makes
+// it active before the arrangement; preview: File > print preview at the
+// end; size=WxH: the main window's size; stored: the main window keeps the
+// placement stored for it; screen: the whole screen is written, window
+// manager's frames included.
 #include <QApplication>
 #include <QScreen>
 #include <cstdio>
@@ -17,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 
+#include "core/settings.h"
 #include "core/state.h"
 #include "shell/appmain.h"
 #include "shell/frmmain.h"
@@ -31,6 +38,8 @@
 #include "shell/registry.h"
 #include "shell/targets.h"
 #include "tables/frmchohyo.h"
+#include "realtime/frmrealinstant.h"
+#include "realtime/frmrealset.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -44,6 +53,8 @@ int main(int argc, char** argv) {
   bool report = false;
   bool four = false;
   bool shrink = false;
+  bool realTime = false, active = false, previewAtEnd = false, stored = false, screen = false;
+  QSize size;
   QString arrange;
   int scales = 1;
   for (; first < argc; ++first) {
@@ -60,6 +71,18 @@ int main(int argc, char** argv) {
       four = true;
     else if (a == QLatin1String("shrink"))
       shrink = true;
+    else if (a == QLatin1String("realtime"))
+      realTime = true;
+    else if (a == QLatin1String("active"))
+      active = true;
+    else if (a == QLatin1String("preview"))
+      previewAtEnd = true;
+    else if (a == QLatin1String("stored"))
+      stored = true;
+    else if (a == QLatin1String("screen"))
+      screen = true;
+    else if (a.startsWith(QLatin1String("size=")))
+      size = QSize(a.mid(5).section(QLatin1Char('x'), 0, 0).toInt(), a.mid(5).section(QLatin1Char('x'), 1, 1).toInt());
     else if (a == QLatin1String("cascade") || a == QLatin1String("tileh") || a == QLatin1String("tilev"))
       arrange = a;
     else if (a == QLatin1String("s2") || a == QLatin1String("s3"))
@@ -71,9 +94,11 @@ int main(int argc, char** argv) {
   shell::frmMain* f = core::MainForm;
   if (max)
     f->setGeometry(QGuiApplication::primaryScreen()->geometry());
+  else if (size.isValid())
+    f->resize(size);
   else if (report)
     f->resize(1240, 760);
-  else
+  else if (!stored)
     f->resize(horizontal ? 1000 : 760, horizontal ? 760 : 860);
   core::TrendHorizontal = true;
   QTimer::singleShot(300, [&] {
@@ -120,6 +145,20 @@ int main(int argc, char** argv) {
       f->mnuWindowAramu_Click();
       f->mnuWindowBetweenC_Click();
     }
+    if (realTime) {
+      const std::string ini = core::IniPath();
+      for (auto [k, v] : {std::pair{"COMMUNICATION", "0"}, {"CYCLE", "0"}, {"STATION", "1"}, {"COM", "1"},
+                          {"BOUDRATE", "0"}, {"PARITY", "0"}, {"IP", "127.0.0.1"}})
+        core::FuncIniWrite(v, k, "REALTIME", ini);
+      platform::SetModalHandler([](QDialog& d) {
+        if (auto* s = dynamic_cast<realtime::frmRealSet*>(&d)) s->cmdShow_Click();
+      });
+      f->mnuCommRealTime_Click();
+      platform::SetModalHandler({});
+      realtime::ShowRealInstant();
+    }
+    if (active)
+      if (QWidget* trend = shell::targets::TrendWindowOf(1)) f->mdiArea()->setActiveSubWindow(f->ChildFrameOf(trend));
     if (shrink)
       if (QWidget* trend = shell::targets::TrendWindowOf(core::CurFileNo))
         if (QMdiSubWindow* sub = f->ChildFrameOf(trend)) sub->resize(200, 200);
@@ -133,8 +172,10 @@ int main(int argc, char** argv) {
         f->mnuWindowTileVertical_Click();
     }
   });
+  if (previewAtEnd) QTimer::singleShot(1500, [&] { f->mnuFileV_Click(); });
   QTimer::singleShot(2500, [&] {
-    f->grab().save(out);
+    if (screen) QGuiApplication::primaryScreen()->grabWindow(0).save(out);
+    else f->grab().save(out);
     QApplication::exit(0);
   });
   return app.exec();
