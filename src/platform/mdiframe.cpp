@@ -87,12 +87,12 @@ void PlaceFrame(QWidget* w, const QRect& outer, const QSize& extra) {
   if (w->frameGeometry().topLeft() != outer.topLeft()) w->move(outer.topLeft());
 }
 
-// The outer rectangle that the window is to take within area.
-QRect FittedFrame(const QWidget* w, const QRect& area, bool fill, const QSize& extra) {
+// The outer rectangle that the window is to take within area, of the outer
+// size wanted where the area holds it.
+QRect FittedFrame(const QWidget* w, const QRect& area, bool fill, const QSize& wanted, const QSize& extra) {
   if (fill) return area;
-  const QSize wanted = (w->size() + extra).boundedTo(area.size());
   // A window that cannot be made as small keeps its least size.
-  const QSize outer = wanted.expandedTo(w->minimumSize() + extra);
+  const QSize outer = wanted.boundedTo(area.size()).expandedTo(w->minimumSize() + extra);
   const QPoint at = w->frameGeometry().topLeft();
   return QRect(QPoint(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - outer.width() + 1)),
                       std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - outer.height() + 1))),
@@ -100,12 +100,14 @@ QRect FittedFrame(const QWidget* w, const QRect& area, bool fill, const QSize& e
 }
 
 // Watches a window that was fitted before the window system framed it, and
-// fits it again once its own frame differs from the one assumed. A size set
-// since stands. By its first activation the window is framed: the watch ends.
+// fits it again once its own frame differs from the one assumed: the outer
+// size wanted stays, the client gives way to the frame (else a stored
+// placement would grow by the frame at every start). A size set since
+// stands. By its first activation the window is framed: the watch ends.
 class FrameRefit : public QObject {
  public:
-  FrameRefit(QWidget* w, const QRect& area, bool fill, const QSize& assumed)
-      : QObject(w), w_(w), area_(area), fill_(fill), assumed_(assumed), fitted_(w->size()) {
+  FrameRefit(QWidget* w, const QRect& area, bool fill, const QSize& wanted, const QSize& assumed)
+      : QObject(w), w_(w), area_(area), fill_(fill), wanted_(wanted), assumed_(assumed), fitted_(w->size()) {
     setObjectName(QStringLiteral("FrameRefit"));
     w->installEventFilter(this);
   }
@@ -121,7 +123,7 @@ class FrameRefit : public QObject {
       done_ = true;
     } else if (w_->isVisible() && Framed(extra) && extra != assumed_) {
       done_ = true;
-      PlaceFrame(w_, FittedFrame(w_, area_, fill_, extra), extra);
+      PlaceFrame(w_, FittedFrame(w_, area_, fill_, wanted_, extra), extra);
     }
     if (t == QEvent::WindowActivate) done_ = true;
     if (done_) deleteLater();
@@ -132,6 +134,7 @@ class FrameRefit : public QObject {
   QWidget* w_;
   QRect area_;
   bool fill_;
+  QSize wanted_;
   QSize assumed_;
   QSize fitted_;
   bool done_ = false;
@@ -141,10 +144,12 @@ class FrameRefit : public QObject {
 
 void FitFrame(QWidget* w, const QRect& area, bool fill) {
   for (QObject* old : w->findChildren<QObject*>(QStringLiteral("FrameRefit"), Qt::FindDirectChildrenOnly)) delete old;
+  // The outer size as the window was given it (its own frame, none yet
+  // before the window system frames it).
+  const QSize wanted = w->frameGeometry().size();
   const QSize extra = ExpectedFrameExtra(w);
-  const QRect outer = FittedFrame(w, area, fill, extra);
-  PlaceFrame(w, outer, extra);
-  if (!(w->isVisible() && Framed(FrameExtra(w)))) new FrameRefit(w, area, fill, extra);
+  PlaceFrame(w, FittedFrame(w, area, fill, wanted, extra), extra);
+  if (!(w->isVisible() && Framed(FrameExtra(w)))) new FrameRefit(w, area, fill, wanted, extra);
 }
 
 double MainFrameWidth(const QWidget* w) {

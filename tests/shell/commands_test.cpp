@@ -85,7 +85,7 @@ TEST_F(ShellTest, TileHorizontalGivesEachWindowAnEqualRow) {
   f.show();
   const std::array<QWidget*, 3> views = OpenThreeViews(f);
   f.mnuWindowTileHorizontal_Click();
-  int h = f.mdiArea()->viewport()->height() / 3;
+  const double h = f.mdiArea()->viewport()->height() / 3.0;
   for (int i = 0; i < 3; ++i) {
     QRect g = f.ChildFrameOf(views[i])->geometry();
     EXPECT_NEAR(g.top(), i * h, 1) << i;

@@ -148,14 +148,21 @@ TEST_F(ShellTest, RestoredFrameStaysWithinTheScreen) {
     ASSERT_NE(frame.size(), f.size()) << "the window is framed";
     EXPECT_TRUE(avail.contains(frame));
     EXPECT_EQ(frame.topLeft(), c.at);
-    if (c.width) EXPECT_EQ(frame.width(), c.width);
-    if (c.height) EXPECT_EQ(frame.height(), c.height);
+    if (c.width) {
+      EXPECT_EQ(frame.width(), c.width);
+    }
+    if (c.height) {
+      EXPECT_EQ(frame.height(), c.height);
+    }
   }
-  // One that fits stays where it was.
+  // One that fits stays where it was, at the size it was stored with: the
+  // frame is part of the stored size, so the window does not grow by it at
+  // every start.
   const QRect fits(avail.left() + 30, avail.top() + 20, avail.width() / 2, avail.height() / 2);
   shell::frmMain& f = startFrom(fits);
-  EXPECT_EQ(f.frameGeometry().topLeft(), fits.topLeft());
-  EXPECT_TRUE(avail.contains(f.frameGeometry()));
+  EXPECT_EQ(f.frameGeometry(), fits);
+  EXPECT_EQ(f.Width(), fits.width() * 15);
+  EXPECT_EQ(f.Height(), fits.height() * 15);
 }
 
 struct FtpCase {
