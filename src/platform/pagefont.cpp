@@ -11,6 +11,7 @@
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
@@ -285,14 +286,26 @@ RunFaces* RunFolder() {
   return run.get();
 }
 
+// A lock file that names this process but is not its own folder's was left
+// by an earlier process that had the same process id, which QLockFile takes
+// for this live one. Taken over when no process holds the file.
+bool TakeLockOfEarlierProcessWithOurId(QLockFile& lock) {
+  qint64 pid = 0;
+  QString host;
+  if (!lock.getLockInfo(&pid, &host, nullptr)) return false;
+  if (pid != QCoreApplication::applicationPid() || host != QSysInfo::machineHostName()) return false;
+  return lock.removeStaleLockFile() && lock.tryLock(0);
+}
+
 // Removes what runs that have gone left of their faces in the temporary
 // folder, and only that: folders of this user, of the names above, holding
 // nothing but face files and (this version's) the lock.
 //  - This version's run folders: a folder whose lock can be taken, because
 //    its run has gone, is emptied and removed; a live run holds its lock
-//    (a lock file is taken over only when its process has gone, and never
-//    while a live process holds the file), and a folder without a lock file
-//    is being made or removed by its run: both are left.
+//    (a lock file is taken over only when its process has gone or is
+//    another program that got its id, and never while a live process holds
+//    the file), and a folder without a lock file is being made or removed
+//    by its run: both are left.
 //  - Earlier versions' run folders (a QTemporaryDir of the program's name,
 //    <name>-XXXXXX) carry no lock: they are removed only by a run that holds
 //    the previous-instance lock, which no other run of the program of this
@@ -310,7 +323,7 @@ void SweepRunFolders() {
     if (!QFileInfo::exists(folder.filePath(kRunLock))) continue;
     QLockFile lock(folder.filePath(kRunLock));
     lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) continue;
+    if (!lock.tryLock(0) && !TakeLockOfEarlierProcessWithOurId(lock)) continue;
     const bool onlyFaces = RemoveFaceFiles(folder, {kRunLock});
     lock.unlock();
     if (onlyFaces) tmp.rmdir(f.fileName());

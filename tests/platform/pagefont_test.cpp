@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRawFont>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
@@ -141,6 +142,7 @@ class LiveRun {
     out_.clear();
     return true;
   }
+  qint64 Pid() const { return p_.processId(); }
   // Lets the run go on to its end.
   void Finish() {
     p_.closeWriteChannel();
@@ -319,6 +321,21 @@ TEST(PageFaceTest, FoldersOfEarlierVersionsAreSwept) {
   for (const QString& name : others) EXPECT_TRUE(QFile::exists(home.Path(name))) << name.toStdString();
   EXPECT_TRUE(QFile::exists(home.Path(QStringLiteral("tmp/pagefont_run-tUvWxY"))));
   ExpectReadsAsPrinted(home.Pdf(1, 1));
+}
+
+// A lock that names the process id of the run that looks at it was left by
+// an earlier process with that id: its folder is removed.
+TEST(PageFaceTest, LockOfAnEarlierProcessWithTheSameIdIsSwept) {
+  Home home;
+  LiveRun run(home, {QStringLiteral("wait"), QStringLiteral("print")});
+  ASSERT_TRUE(run.Waiting());
+  const QString folder = QStringLiteral("tmp/mirukano-page-faces-qWeRtY/");
+  Put(home, folder + QStringLiteral("page-0123456789abcdef.otf"));
+  Put(home, folder + QStringLiteral("run.lock"),
+      QByteArray::number(run.Pid()) + "\npagefont_run\n" + QSysInfo::machineHostName().toUtf8() + '\n' +
+          QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n');
+  run.Finish();
+  EXPECT_FALSE(QFile::exists(home.Path(folder))) << home.InTmp().join(QLatin1Char(' ')).toStdString();
 }
 
 // The folder of a run that is still going is kept, also by the run that
