@@ -32,6 +32,8 @@ bool PrevInstance() {
   return lock->error() == QLockFile::LockFailedError;
 }
 
+bool HoldsInstanceLock() { return Lock() && Lock()->isLocked(); }
+
 void ReleaseInstanceLockForTest() { Lock().reset(); }
 
 }  // namespace platform

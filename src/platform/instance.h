@@ -10,6 +10,10 @@ namespace platform {
 // another reason (no runtime folder) does not stop the start.
 bool PrevInstance();
 
+// True while this process holds the lock that PrevInstance took: no other run
+// of the program of this user is alive.
+bool HoldsInstanceLock();
+
 // The lock file used by PrevInstance (in the runtime location).
 QString InstanceLockPath();
 

@@ -1,20 +1,28 @@
 #include "platform/pagefont.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
+#include <QLockFile>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
+#include <unistd.h>
 #include <utility>
 #include <vector>
+
+#include "platform/instance.h"
 
 namespace platform {
 namespace {
@@ -217,14 +225,126 @@ QString CacheFolder() {
   return base + QStringLiteral("/mirukano");
 }
 
-// The faces of a run whose cache folder cannot take them, removed at exit.
-QTemporaryDir* RunFolder() {
-  static std::unique_ptr<QTemporaryDir> dir;
-  if (!dir || !dir->isValid()) dir = std::make_unique<QTemporaryDir>();
-  return dir->isValid() ? dir.get() : nullptr;
+const QString kFacePrefix = QStringLiteral("page-");
+
+// The page face files of this version and of the earlier ones: page-<key>.otf
+// and page-<key>b.otf (since the faces are kept in the cache folder),
+// page<n>.otf and page<n>b.otf (the first version, which kept them in the
+// temporary folder only), and a file that QSaveFile left half-written under a
+// name of its own (<name>.XXXXXX).
+bool IsFaceFile(const QString& name) {
+  static const QRegularExpression face(QStringLiteral("^page(-[0-9a-f]{16}|[0-9]+)b?\\.otf(\\.[A-Za-z]{6})?$"));
+  return face.match(name).hasMatch();
 }
 
-const QString kFacePrefix = QStringLiteral("page-");
+// The faces of a run whose cache folder cannot take them: a folder of the
+// run in the temporary folder, mirukano-page-faces-XXXXXX, with a lock file
+// that the run holds while it lives. Removed at the run's end; a run that is
+// killed leaves it, and a later run removes it (SweepRunFolders).
+const QString kRunFolderPrefix = QStringLiteral("mirukano-page-faces-");
+const QString kRunLock = QStringLiteral("run.lock");
+
+// Removes the face files of a folder; true when it holds nothing else but
+// the names in `also`.
+bool RemoveFaceFiles(const QDir& folder, const QStringList& also = {}) {
+  bool onlyFaces = true;
+  for (const QFileInfo& f : folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+    if (f.isFile() && !f.isSymLink() && IsFaceFile(f.fileName())) QFile::remove(f.filePath());
+    else if (!also.contains(f.fileName())) onlyFaces = false;
+  }
+  return onlyFaces;
+}
+
+struct RunFaces {
+  QTemporaryDir dir{QDir::tempPath() + QLatin1Char('/') + kRunFolderPrefix + QStringLiteral("XXXXXX")};
+  QLockFile lock{dir.filePath(kRunLock)};
+  // The faces go first and the lock next, so that the folder holds no face
+  // once it holds no lock, then the folder (QTemporaryDir).
+  ~RunFaces() {
+    if (dir.isValid()) RemoveFaceFiles(QDir(dir.path()));
+    lock.unlock();
+  }
+};
+
+std::unique_ptr<RunFaces>& RunFacesOfThisRun() {
+  static std::unique_ptr<RunFaces> run;
+  return run;
+}
+
+// The folder of this run for its faces, made (and locked) when first asked
+// for; none when it cannot be made or locked.
+RunFaces* RunFolder() {
+  std::unique_ptr<RunFaces>& run = RunFacesOfThisRun();
+  if (run && run->dir.isValid() && run->lock.isLocked() && QFileInfo(run->dir.path()).isDir()) return run.get();
+  run.reset();
+  auto made = std::make_unique<RunFaces>();
+  if (!made->dir.isValid()) return nullptr;
+  // Only a lock whose process has gone is taken over, never one for its age.
+  made->lock.setStaleLockTime(0);
+  if (!made->lock.tryLock(0)) return nullptr;  // the folder goes with `made`
+  run = std::move(made);
+  return run.get();
+}
+
+// A lock file that names this process but is not its own folder's was left
+// by an earlier process that had the same process id, which QLockFile takes
+// for this live one. Taken over when no process holds the file.
+bool TakeLockOfEarlierProcessWithOurId(QLockFile& lock) {
+  qint64 pid = 0;
+  QString host;
+  if (!lock.getLockInfo(&pid, &host, nullptr)) return false;
+  if (pid != QCoreApplication::applicationPid() || host != QSysInfo::machineHostName()) return false;
+  return lock.removeStaleLockFile() && lock.tryLock(0);
+}
+
+// Removes what runs that have gone left of their faces in the temporary
+// folder, and only that: folders of this user, of the names above, holding
+// nothing but face files and (this version's) the lock.
+//  - This version's run folders: a folder whose lock can be taken, because
+//    its run has gone, is emptied and removed; a live run holds its lock
+//    (a lock file is taken over only when its process has gone or is
+//    another program that got its id, and never while a live process holds
+//    the file), and a folder without a lock file is being made or removed
+//    by its run: both are left.
+//  - Earlier versions' run folders (a QTemporaryDir of the program's name,
+//    <name>-XXXXXX) carry no lock: they are removed only by a run that holds
+//    the previous-instance lock, which no other run of the program of this
+//    user can hold at the same time (earlier versions took the same lock at
+//    start); a run beside it (a test program) leaves them.
+void SweepRunFolders() {
+  const QDir tmp(QDir::tempPath());
+  const uint me = ::geteuid();
+  const RunFaces* own = RunFacesOfThisRun().get();
+  const QString ownPath = own ? QFileInfo(own->dir.path()).absoluteFilePath() : QString();
+  const QDir::Filters dirs = QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden;
+  for (const QFileInfo& f : tmp.entryInfoList({kRunFolderPrefix + QLatin1Char('*')}, dirs)) {
+    if (f.isSymLink() || !f.isDir() || f.ownerId() != me || f.absoluteFilePath() == ownPath) continue;
+    const QDir folder(f.absoluteFilePath());
+    if (!QFileInfo::exists(folder.filePath(kRunLock))) continue;
+    QLockFile lock(folder.filePath(kRunLock));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0) && !TakeLockOfEarlierProcessWithOurId(lock)) continue;
+    const bool onlyFaces = RemoveFaceFiles(folder, {kRunLock});
+    lock.unlock();
+    if (onlyFaces) tmp.rmdir(f.fileName());
+  }
+  if (!HoldsInstanceLock()) return;
+  const QString app = QCoreApplication::applicationName();
+  if (app.isEmpty()) return;
+  const QRegularExpression earlier(QLatin1Char('^') + QRegularExpression::escape(app) + QStringLiteral("-[A-Za-z]{6}$"));
+  for (const QFileInfo& f : tmp.entryInfoList({app + QStringLiteral("-*")}, dirs)) {
+    if (f.isSymLink() || !f.isDir() || f.ownerId() != me || !earlier.match(f.fileName()).hasMatch()) continue;
+    const QDir folder(f.absoluteFilePath());
+    const QFileInfoList entries = folder.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    const bool onlyFaces = !entries.isEmpty() && std::all_of(entries.begin(), entries.end(), [](const QFileInfo& e) {
+      return e.isFile() && !e.isSymLink() && IsFaceFile(e.fileName());
+    });
+    if (!onlyFaces) continue;
+    RemoveFaceFiles(folder);
+    tmp.rmdir(f.fileName());
+  }
+}
+
 // Changes with every change to the faces' build above, so that no run takes
 // the faces of an older build from the cache folder.
 constexpr char kFaceBuild[] = "page face 1";
@@ -284,9 +404,9 @@ bool AddPageFace(const QRawFont& raw, const QString& family, bool bold, const QS
   if (QDir().mkpath(CacheFolder()) && WriteFace(cached, bytes) && QFontDatabase::addApplicationFont(cached) >= 0)
     return true;
   QFile::remove(cached);
-  QTemporaryDir* run = RunFolder();
+  RunFaces* run = RunFolder();
   if (!run) return false;
-  const QString path = run->filePath(name);
+  const QString path = run->dir.filePath(name);
   if (WriteFace(path, bytes) && QFontDatabase::addApplicationFont(path) >= 0) return true;
   QFile::remove(path);
   return false;
@@ -325,6 +445,11 @@ QString PageFamily(const QFont& font) {
     s.wantBold = bold.isValid() && bold.weight() >= QFont::DemiBold;
     s.key = FaceKey(regular, s.wantBold ? &bold : nullptr);
     s.family = QStringLiteral("Mirukano Page ") + s.key;
+  }
+  static bool swept = false;  // once in a run, at its first print
+  if (!swept) {
+    swept = true;
+    SweepRunFolders();
   }
   QStringList keep;
   for (const SourceFaces& f : std::as_const(Sources()))

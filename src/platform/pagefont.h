@@ -11,7 +11,10 @@
 // and a character map without the code points below the ideographs that
 // share an ideograph's glyph. The built faces are kept in the user's cache
 // folder ($XDG_CACHE_HOME/mirukano) for the next runs, named after the font
-// they come from, so a changed font gets new ones and one set remains.
+// they come from, so a changed font gets new ones and one set remains. A run
+// whose cache folder cannot take them keeps them in a folder of its own in
+// the temporary folder, which it removes at its end; a later run removes the
+// folder of a run that was killed.
 #include <QFont>
 
 namespace platform {

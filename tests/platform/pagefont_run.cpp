@@ -3,8 +3,12 @@
 //   pagefont_run <pdf prefix> [--font <file>] <step>...
 // Steps: "print" prints a line of digits, 赤 and 日 (bold and regular) to
 // <prefix><n>.pdf, n counting from 1; "full" lets the next step write no file
-// beyond 1 MB (a page fits, a face does not); "kill" ends the run by SIGKILL.
-// With --font the text is in the family of that font file.
+// beyond 1 MB (a page fits, a face does not); "wait" writes "waiting" and a
+// line end to stdout and waits for a line (or the end) on stdin; "kill" ends
+// the run by SIGKILL. With --font the text is in the family of that font file.
+// A run takes the previous-instance lock as the program does at its start; a
+// run started beside one that holds it goes on without it, as a test program
+// beside the program does.
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPrinter>
@@ -12,6 +16,7 @@
 #include <cstdio>
 #include <sys/resource.h>
 
+#include "platform/instance.h"
 #include "platform/pagesurface.h"
 
 namespace {
@@ -36,6 +41,7 @@ bool PrintPage(const QString& path, const QString& family) {
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
+  platform::PrevInstance();
   QStringList args = app.arguments().mid(1);
   if (args.isEmpty()) return 2;
   const QString prefix = args.takeFirst();
@@ -61,6 +67,10 @@ int main(int argc, char** argv) {
     full = false;
     if (step == QStringLiteral("print")) {
       if (!PrintPage(prefix + QString::number(++printed) + QStringLiteral(".pdf"), family)) return 1;
+    } else if (step == QStringLiteral("wait")) {
+      std::fputs("waiting\n", stdout);
+      std::fflush(stdout);
+      for (int c = std::getchar(); c != EOF && c != '\n';) c = std::getchar();
     } else if (step == QStringLiteral("kill")) {
       std::fflush(nullptr);
       std::raise(SIGKILL);
