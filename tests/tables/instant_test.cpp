@@ -456,7 +456,8 @@ TEST_F(InstantTest, ACursorMoveLeavesTheColumnsWhereTheyWere) {
                                              {kStart + 2700, 'A', 2, 1, 1, 1, ""}};
   ASSERT_TRUE(zvtest::WriteEventFile(dir() + "/A0001.FDT", ev, true));
   // Ten channels in pairs in group 1: 21 columns, wider than the window.
-  ASSERT_NE(Open(Desc(3000, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, 10, 0)), nullptr);
+  // Group 2 holds two of them.
+  ASSERT_NE(Open(Desc(3000, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 2}}, 10, 0)), nullptr);
   frmInstantvalue* w = Instant();
   ASSERT_NE(w, nullptr);
   form->mnuWindowTileHorizontal->trigger();
@@ -522,6 +523,17 @@ TEST_F(InstantTest, ACursorMoveLeavesTheColumnsWhereTheyWere) {
     EXPECT_TRUE(rowAtTop()) << g.TopRow() << " " << g.Row();
     EXPECT_EQ(h.value(), left);
   }
+  // The trend shows group 2 (two channels, all in view): the table is built
+  // again with the cursor's row still selected and still at the top.
+  const int row = g.Row(), top = g.TopRow();
+  core::ActiveInstant = false;
+  core::ActiveTrend = true;
+  trend->TabStrip1->SetSelectedItem(2);
+  Flush();
+  ASSERT_EQ(g.Cols(), 5);
+  EXPECT_EQ(g.Row(), row);
+  EXPECT_EQ(g.TopRow(), top);
+  EXPECT_EQ(h.value(), 0);
 }
 
 }  // namespace
