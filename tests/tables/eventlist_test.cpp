@@ -294,11 +294,11 @@ TEST_F(EventListTest, ASearchLeavesTheColumnsOfANarrowListWhereTheyWere) {
   ASSERT_NE(OpenWithEvents(), nullptr);
   frmEventlist* w = OpenList();
   ASSERT_NE(w, nullptr);
-  form->ChildFrameOf(w)->resize(400, 300);
+  form->ChildFrameOf(w)->resize(300, 300);
   Flush();
   platform::FlexGrid& g = *w->MSFlexGrid1;
   QScrollBar& h = *g.horizontalScrollBar();
-  ASSERT_GT(h.maximum(), 0) << "the alarm columns fit the list";
+  ASSERT_GE(h.maximum(), 2) << "the alarm columns fit the list";
   D().Cursor1Set = true;
   D().Cursor1Time = static_cast<std::int32_t>(kStart);
   form->mdiArea()->setActiveSubWindow(form->ChildFrameOf(trendview::TrendFormOf(1)));

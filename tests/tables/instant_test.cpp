@@ -469,7 +469,7 @@ TEST_F(InstantTest, ACursorMoveLeavesTheColumnsWhereTheyWere) {
   ASSERT_TRUE(g.isVisible());
   ASSERT_EQ(g.Cols(), 21);
   QScrollBar& h = *g.horizontalScrollBar();
-  ASSERT_GT(h.maximum(), 0) << "the columns fit the window";
+  ASSERT_GE(h.maximum(), 2) << "the columns fit the window";
   EXPECT_EQ(h.value(), 0);
   // The first record's row is selected over the whole width at load.
   EXPECT_EQ(g.Row(), 5);
