@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QStyleOptionHeader>
 #include <QPalette>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
@@ -349,13 +350,29 @@ int FlexGrid::TopRow() const {
 
 void FlexGrid::SetTopRow(int row) {
   int r = row - FixedRows();
-  if (r < 0 || r >= model_->rowCount()) return;
-  int c = std::max(0, std::min(col_ - FixedCols(), model_->columnCount() - 1));
-  if (model_->columnCount() == 0) return;
+  if (r < 0 || r >= model_->rowCount() || model_->columnCount() == 0) return;
   // Rows added just before must be laid out for the scroll range to hold them.
   executeDelayedItemsLayout();
   updateGeometries();
-  scrollTo(model_->index(r, c), QAbstractItemView::PositionAtTop);
+  // The vertical bar alone (a row too near the end stops at its maximum); the
+  // horizontal one stays, whichever column is current.
+  const QHeaderView* rows = verticalHeader();
+  verticalScrollBar()->setValue(verticalScrollMode() == QAbstractItemView::ScrollPerItem ? rows->visualIndex(r)
+                                                                                         : rows->sectionPosition(r));
+}
+
+// Qt scrolls to a new current index; here only when the user moved it. A
+// change made by code (syncing_) runs with Qt's auto-scroll off, which also
+// keeps a hidden grid from scrolling to it when it is shown again.
+void FlexGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  if (!syncing_) {
+    QTableView::currentChanged(current, previous);
+    return;
+  }
+  const bool autoScroll = hasAutoScroll();
+  setAutoScroll(false);
+  QTableView::currentChanged(current, previous);
+  setAutoScroll(autoScroll);
 }
 
 void FlexGrid::SetRedraw(bool on) {

@@ -100,7 +100,14 @@ class FlexGrid : public QTableView {
   bool HighLight() const { return highlight_; }
   void SetHighLight(bool on);
 
-  // The first data row shown at the top; setting it scrolls.
+  // Scrolling follows the original's grid: a current cell or a selection set
+  // by code (Row, Col, RowSel, ColSel, SelectRow, and the cell kept as rows
+  // come and go) is not scrolled into view, so a table that selects a whole
+  // row, anchored in its last column, keeps its columns where they were. Only
+  // TopRow scrolls, and only up and down. What the user does in the grid (the
+  // arrow keys, a drag past its edge) still brings the cell into view.
+
+  // The first data row shown at the top; setting it scrolls vertically.
   int TopRow() const;
   void SetTopRow(int row);
   // Off: changes are neither painted nor announced cell by cell until it is
@@ -139,6 +146,7 @@ class FlexGrid : public QTableView {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;

@@ -4,11 +4,15 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <functional>
 #include <memory>
+#include <ostream>
 
 #include "platform/grid.h"
 
@@ -272,4 +276,160 @@ TEST(FlexGrid, CornerCellsAreShown) {
     g.SetRedraw(true);
     EXPECT_EQ(CornerInk(g), 0);
   }
+}
+
+namespace {
+
+// 100 data rows under one fixed row, 29 data columns of 80 pixels right of
+// one fixed column: far more than the 400 x 300 pixels of the grid show.
+platform::FlexGrid* WideGrid() {
+  auto* g = new platform::FlexGrid;
+  g->SetCols(30);
+  g->SetRows(1);
+  g->SetFixedRows(1);
+  g->SetFixedCols(1);
+  for (int c = 0; c < g->Cols(); ++c) {
+    g->SetColWidth(c, 1200);
+    g->SetTextMatrix(0, c, QString("C%1").arg(c));
+  }
+  for (int r = 1; r <= 100; ++r) g->AddItem(QString("R%1").arg(r));
+  g->SetRangeSelection(true);
+  g->resize(400, 300);
+  g->show();
+  return g;
+}
+
+struct Bars {
+  int h, v;
+  bool operator==(const Bars& o) const { return h == o.h && v == o.v; }
+};
+std::ostream& operator<<(std::ostream& os, const Bars& b) { return os << "h " << b.h << ", v " << b.v; }
+Bars BarsOf(const platform::FlexGrid& g) { return {g.horizontalScrollBar()->value(), g.verticalScrollBar()->value()}; }
+
+void Key(platform::FlexGrid& g, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(&g, &press);
+  QCoreApplication::sendEvent(&g, &release);
+}
+
+}  // namespace
+
+// As on the original's grid, the current cell and the selection that code
+// sets are not scrolled into view: only TopRow scrolls, and only up and
+// down. A table that selects a whole row (anchored in its last column) keeps
+// its first columns in view.
+TEST(FlexGrid, ACurrentCellOrSelectionSetByCodeLeavesBothScrollBars) {
+  std::unique_ptr<FlexGrid> g(WideGrid());
+  ASSERT_GT(g->horizontalScrollBar()->maximum(), 0);
+  ASSERT_GT(g->verticalScrollBar()->maximum(), 0);
+  const int lastCol = g->Cols() - 1;
+  // From the start, and from where the user scrolled the bars to.
+  for (Bars at : {Bars{0, 0}, Bars{g->horizontalScrollBar()->maximum() / 2, g->verticalScrollBar()->maximum() / 2}}) {
+    SCOPED_TRACE(::testing::Message() << "from " << at);
+    g->horizontalScrollBar()->setValue(at.h);
+    g->verticalScrollBar()->setValue(at.v);
+    ASSERT_EQ(BarsOf(*g), at);
+    struct Step {
+      const char* what;
+      std::function<void()> run;
+    } steps[] = {
+        {"Col", [&] { g->SetCol(lastCol); }},
+        {"Row", [&] { g->SetRow(90); }},
+        {"ColSel", [&] { g->SetColSel(1); }},
+        {"RowSel", [&] { g->SetRowSel(95); }},
+        {"SelectRow", [&] { g->SelectRow(100); }},
+        {"SelectRow back", [&] { g->SelectRow(1); }},
+        {"the whole row", [&] {
+           g->SetCol(lastCol);
+           g->SetRow(70);
+           g->SetColSel(0);
+           g->SetRowSel(70);
+         }},
+        {"while hidden", [&] {
+           g->hide();
+           g->SetCol(lastCol);
+           g->SetRow(99);
+           g->SetColSel(0);
+           g->SetRowSel(99);
+           g->show();
+         }},
+        {"a row removed under the current cell", [&] {
+           g->SelectRow(100);
+           g->RemoveItem(100);
+           g->AddItem("R100");
+         }},
+    };
+    for (const Step& s : steps) {
+      s.run();
+      QCoreApplication::processEvents();
+      EXPECT_EQ(BarsOf(*g), at) << s.what;
+    }
+    EXPECT_EQ(g->Row(), 99);
+    EXPECT_EQ(g->Col(), 1);  // SelectRow's
+  }
+}
+
+TEST(FlexGrid, TopRowScrollsOnlyUpAndDown) {
+  std::unique_ptr<FlexGrid> g(WideGrid());
+  for (int left : {0, g->horizontalScrollBar()->maximum() / 3}) {
+    SCOPED_TRACE(left);
+    g->horizontalScrollBar()->setValue(left);
+    // The current cell in the last column, as the tables leave it.
+    g->SetCol(g->Cols() - 1);
+    g->SetRow(40);
+    g->SetColSel(0);
+    g->SetRowSel(40);
+    g->SetTopRow(40);
+    EXPECT_EQ(g->TopRow(), 40);
+    EXPECT_EQ(g->horizontalScrollBar()->value(), left);
+    g->SetTopRow(3);
+    EXPECT_EQ(g->TopRow(), 3);
+    EXPECT_EQ(g->horizontalScrollBar()->value(), left);
+    // A row too near the end to stand at the top: as far down as it goes.
+    g->SetTopRow(100);
+    EXPECT_EQ(g->verticalScrollBar()->value(), g->verticalScrollBar()->maximum());
+    EXPECT_EQ(g->horizontalScrollBar()->value(), left);
+    EXPECT_EQ(g->Row(), 40);  // TopRow moves no cell
+  }
+}
+
+// What the user does in the grid still brings the cell into view: the arrow
+// keys, a click (on the cell where it is shown, also when code had put the
+// current cell out of view), a drag past the grid's edge.
+TEST(FlexGrid, TheUsersKeysClicksAndDragsStillBringTheCellIntoView) {
+  std::unique_ptr<FlexGrid> g(WideGrid());
+  g->setFocus();
+  g->SelectRow(90);  // by code: out of view, not scrolled to
+  ASSERT_EQ(BarsOf(*g), (Bars{0, 0}));
+  Mouse(*g, QEvent::MouseButtonPress, Qt::LeftButton, CellCentre(*g, 2, 1));
+  Mouse(*g, QEvent::MouseButtonRelease, Qt::LeftButton, CellCentre(*g, 2, 1));
+  EXPECT_EQ(g->Row(), 2);
+  EXPECT_EQ(g->Col(), 1);
+  EXPECT_EQ(BarsOf(*g), (Bars{0, 0}));
+  // Arrow keys from there: right past the last column shown, down past the
+  // last row shown, home to the first column.
+  for (int i = 0; i < 12; ++i) Key(*g, Qt::Key_Right);
+  EXPECT_EQ(g->Col(), 13);
+  EXPECT_GT(g->horizontalScrollBar()->value(), 0);
+  EXPECT_TRUE(g->viewport()->rect().contains(CellCentre(*g, 2, 13)));
+  for (int i = 0; i < 30; ++i) Key(*g, Qt::Key_Down);
+  EXPECT_EQ(g->RowSel(), 32);
+  EXPECT_GT(g->TopRow(), 1);
+  EXPECT_TRUE(g->viewport()->rect().contains(CellCentre(*g, 32, 13)));
+  Key(*g, Qt::Key_Home);
+  EXPECT_EQ(g->Col(), 1);
+  EXPECT_EQ(g->horizontalScrollBar()->value(), 0);
+  // A drag to the bottom edge scrolls on while the button is held.
+  g->verticalScrollBar()->setValue(0);
+  Mouse(*g, QEvent::MouseButtonPress, Qt::LeftButton, CellCentre(*g, 3, 2));
+  const QPoint edge(CellCentre(*g, 3, 2).x(), g->viewport()->height() - 3);
+  Mouse(*g, QEvent::MouseMove, Qt::LeftButton, edge);
+  QElapsedTimer clock;
+  clock.start();
+  while (g->verticalScrollBar()->value() == 0 && clock.elapsed() < 3000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  Mouse(*g, QEvent::MouseButtonRelease, Qt::LeftButton, edge);
+  EXPECT_GT(g->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(g->Row(), 3);
 }

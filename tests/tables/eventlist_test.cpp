@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "core/startup.h"
 #include "core/state.h"
@@ -284,6 +285,36 @@ TEST_F(EventListTest, CursorSearchesSelectTheEntryTheyFindOnItsTab) {
   core::CurFileNo = 1;
   trendview::mnuEditAcasolRight_Click();
   EXPECT_EQ(D().Cursor1Time - kStart, 700);
+}
+
+// A search selects the entry it found over the whole row and scrolls it to
+// the top (TopRow); the list's columns stay where they were, so a list
+// narrower than its columns keeps the time column in view.
+TEST_F(EventListTest, ASearchLeavesTheColumnsOfANarrowListWhereTheyWere) {
+  ASSERT_NE(OpenWithEvents(), nullptr);
+  frmEventlist* w = OpenList();
+  ASSERT_NE(w, nullptr);
+  form->ChildFrameOf(w)->resize(300, 300);
+  Flush();
+  platform::FlexGrid& g = *w->MSFlexGrid1;
+  QScrollBar& h = *g.horizontalScrollBar();
+  ASSERT_GE(h.maximum(), 2) << "the alarm columns fit the list";
+  D().Cursor1Set = true;
+  D().Cursor1Time = static_cast<std::int32_t>(kStart);
+  form->mdiArea()->setActiveSubWindow(form->ChildFrameOf(trendview::TrendFormOf(1)));
+  Flush();
+  int left = 0;
+  for (int row : {1, 2, 3}) {  // the three alarms, on the alarm tab
+    form->mnuEditAcasolRight->trigger();
+    Flush();
+    ASSERT_EQ(w->TabStrip1->SelectedItem(), 1);
+    EXPECT_EQ(g.Row(), row);
+    EXPECT_EQ(g.Col(), g.Cols() - 1);
+    EXPECT_EQ(h.value(), left) << row;
+    // The user scrolls the list sideways before the next search.
+    left = h.maximum() / 2;
+    h.setValue(left);
+  }
 }
 
 TEST_F(EventListTest, TheCaptionNamesTheSlotThatEveryActionWorksOn) {

@@ -4,6 +4,7 @@
 // file that changed on disk after loading.
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <filesystem>
 
 #include "core/logscale.h"
@@ -15,6 +16,7 @@
 #include "platform/mdiframe.h"
 #include "shell/frmmain.h"
 #include "shell/targets.h"
+#include "support/click.h"
 #include "tables/frminstantvalue.h"
 #include "tables/instantpage.h"
 #include "trend/snap.h"
@@ -442,6 +444,96 @@ TEST_F(InstantTest, CopiesTheHeaderAndTheSelectedRows) {
   EXPECT_EQ(core::CurFileNo, 1);
   EXPECT_EQ(popped, static_cast<int>(platform::CopyMenu::Instant));
   platform::PopupCopyMenuHook = old;
+}
+
+// A file with more channels than its instant values show side by side, the
+// table open beside the trend: a click in the plot and Edit > next event move
+// the table to the cursor's record and bring that row to the top, but leave
+// the table's columns where they were, the first channels in view.
+TEST_F(InstantTest, ACursorMoveLeavesTheColumnsWhereTheyWere) {
+  // Alarms at 40 and 45 minutes into the file, for Edit > next event.
+  const std::vector<zvtest::EventDesc> ev = {{kStart + 2400, 'A', 1, 1, 1, 1, ""},
+                                             {kStart + 2700, 'A', 2, 1, 1, 1, ""}};
+  ASSERT_TRUE(zvtest::WriteEventFile(dir() + "/A0001.FDT", ev, true));
+  // Ten channels in pairs in group 1: 21 columns, wider than the window.
+  // Group 2 holds two of them.
+  ASSERT_NE(Open(Desc(3000, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 2}}, 10, 0)), nullptr);
+  frmInstantvalue* w = Instant();
+  ASSERT_NE(w, nullptr);
+  form->mnuWindowTileHorizontal->trigger();
+  Flush();
+  trendview::TrendForm* trend = trendview::TrendFormOf(1);
+  form->mdiArea()->setActiveSubWindow(form->ChildFrameOf(trend));
+  Flush();
+  platform::FlexGrid& g = *w->MSFlexGrid1;
+  ASSERT_TRUE(g.isVisible());
+  ASSERT_EQ(g.Cols(), 21);
+  QScrollBar& h = *g.horizontalScrollBar();
+  ASSERT_GE(h.maximum(), 2) << "the columns fit the window";
+  EXPECT_EQ(h.value(), 0);
+  // The first record's row is selected over the whole width at load.
+  EXPECT_EQ(g.Row(), 5);
+  EXPECT_EQ(g.Col(), g.Cols() - 1);
+
+  // The row of the cursor's record at the top, or as near as the grid
+  // scrolls with the last rows of the page.
+  QScrollBar& v = *g.verticalScrollBar();
+  auto rowAtTop = [&] { return g.TopRow() == g.Row() || (v.value() == v.maximum() && g.TopRow() < g.Row()); };
+
+  // A click in the middle of the plot: cursor 1 to a record off the first
+  // page.
+  auto* plot = dynamic_cast<QWidget*>(trend->Picture1.get());
+  ASSERT_NE(plot, nullptr);
+  zvtest::Click(plot, QPoint(plot->width() / 2, plot->height() / 2));
+  Flush();
+  const core::DisplayRec& d = core::DisplayRecArr[1];
+  ASSERT_TRUE(d.Cursor1Set);
+  const std::int32_t t0 = core::FileRecArr[1].FirstTime;
+  std::int32_t rec = d.Cursor1Time - t0;
+  ASSERT_GT(rec, 1300);
+  ASSERT_LT(rec, 2300);
+  ASSERT_GT(FirstRecord(), 1);
+  // The record's row, selected over the whole width, at the top; the columns
+  // stay where they were: the first channel in view.
+  EXPECT_EQ(Cell(w, g.Row(), 0), TimeOf(rec + 1));
+  EXPECT_EQ(g.Col(), g.Cols() - 1);
+  EXPECT_EQ(g.ColSel(), 1);
+  EXPECT_TRUE(rowAtTop()) << g.TopRow() << " " << g.Row();
+  EXPECT_EQ(h.value(), 0);
+  EXPECT_EQ(g.columnViewportPosition(0), 0);
+  // Again, back on the first page: nothing moves sideways either.
+  zvtest::Click(plot, QPoint(plot->width() / 5, plot->height() / 2));
+  Flush();
+  rec = d.Cursor1Time - t0;
+  EXPECT_EQ(FirstRecord(), 1);
+  EXPECT_EQ(Cell(w, g.Row(), 0), TimeOf(rec + 1));
+  EXPECT_TRUE(rowAtTop()) << g.TopRow() << " " << g.Row();
+  EXPECT_EQ(h.value(), 0);
+
+  // The user scrolls the table sideways; Edit > next event twice: the rows
+  // follow, the columns stay where the user put them.
+  const int left = h.maximum() / 2;
+  h.setValue(left);
+  for (std::int64_t alarm : {kStart + 2400, kStart + 2700}) {
+    SCOPED_TRACE(alarm - kStart);
+    form->mnuEditAcasolRight->trigger();
+    Flush();
+    ASSERT_EQ(d.Cursor1Time, alarm);
+    EXPECT_EQ(Cell(w, g.Row(), 0), TimeOf(alarm - kStart + 1));
+    EXPECT_TRUE(rowAtTop()) << g.TopRow() << " " << g.Row();
+    EXPECT_EQ(h.value(), left);
+  }
+  // The trend shows group 2 (two channels, all in view): the table is built
+  // again with the cursor's row still selected and still at the top.
+  const int row = g.Row(), top = g.TopRow();
+  core::ActiveInstant = false;
+  core::ActiveTrend = true;
+  trend->TabStrip1->SetSelectedItem(2);
+  Flush();
+  ASSERT_EQ(g.Cols(), 5);
+  EXPECT_EQ(g.Row(), row);
+  EXPECT_EQ(g.TopRow(), top);
+  EXPECT_EQ(h.value(), 0);
 }
 
 }  // namespace
