@@ -111,6 +111,8 @@ TabStripBox::TabStripBox(QWidget* parent) : QTabBar(parent) {
 }
 
 void TabStripBox::PlaceRow() {
+  // A tab bar placed by its window directly keeps the place it was given.
+  if (!laidOut_) return;
   QRect r = PxRect(*this);
   // The row's extent across the tabs; 0 while there is no tab.
   const QSize row = sizeHint();
@@ -124,7 +126,10 @@ void TabStripBox::PlaceRow() {
   if (geometry() != r) setGeometry(r);
 }
 
-void TabStripBox::OnGeometry() { PlaceRow(); }
+void TabStripBox::OnGeometry() {
+  laidOut_ = true;
+  PlaceRow();
+}
 void TabStripBox::OnVisible() { QTabBar::setVisible(Visible()); }
 void TabStripBox::OnTabs() {
   {

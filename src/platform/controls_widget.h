@@ -78,6 +78,7 @@ class TabStripBox : public QTabBar, public TabStrip {
  private:
   // The laid-out rectangle in pixels, cut to the row of tabs.
   void PlaceRow();
+  bool laidOut_ = false;
 };
 
 // Makes widget controls inside a window: a control whose container is a
