@@ -110,13 +110,39 @@ TabStripBox::TabStripBox(QWidget* parent) : QTabBar(parent) {
   connect(this, &QTabBar::currentChanged, this, [this](int i) { TabStrip::SetSelectedItem(i + 1); });
 }
 
-void TabStripBox::OnGeometry() { setGeometry(PxRect(*this)); }
+void TabStripBox::PlaceRow() {
+  // A tab bar placed by its window directly keeps the place it was given.
+  if (!laidOut_) return;
+  QRect r = PxRect(*this);
+  // The row's extent across the tabs; 0 while there is no tab.
+  const QSize row = sizeHint();
+  const bool vertical = shape() == RoundedWest || shape() == RoundedEast || shape() == TriangularWest ||
+                        shape() == TriangularEast;
+  if (vertical) {
+    if (row.width() > 0 && r.width() > row.width()) r.setWidth(row.width());
+  } else if (row.height() > 0 && r.height() > row.height()) {
+    r.setHeight(row.height());
+  }
+  if (geometry() != r) setGeometry(r);
+}
+
+void TabStripBox::OnGeometry() {
+  laidOut_ = true;
+  PlaceRow();
+}
 void TabStripBox::OnVisible() { QTabBar::setVisible(Visible()); }
 void TabStripBox::OnTabs() {
-  QSignalBlocker block(this);
-  while (QTabBar::count() > 0) QTabBar::removeTab(0);
-  for (int i = 1; i <= Count(); ++i) QTabBar::addTab(Caption(i));
-  OnSelected();
+  {
+    QSignalBlocker block(this);
+    while (QTabBar::count() > 0) QTabBar::removeTab(0);
+    for (int i = 1; i <= Count(); ++i) QTabBar::addTab(Caption(i));
+    OnSelected();
+  }
+  PlaceRow();
+}
+void TabStripBox::changeEvent(QEvent* e) {
+  QTabBar::changeEvent(e);
+  if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) PlaceRow();
 }
 void TabStripBox::OnSelected() {
   QSignalBlocker block(this);

@@ -56,6 +56,14 @@ class ScrollBarBox : public QScrollBar, public ScrollBar {
   void OnValue() override;
 };
 
+// A tab strip. The control is laid out as the Windows one is, a container
+// whose tabs are a row at its top and whose client area lies under the row;
+// Left, Top, Width and Height keep that geometry. On screen only the row is
+// the tab bar: the widget takes the laid-out rectangle cut to the height of
+// the row of tabs (to its width for tabs on the left or right), so that the
+// scroll buttons of a row that does not fit stand beside the tabs, within the
+// row, and the client area belongs to the controls laid over it. The tab bar
+// follows the row when its tabs, font or style change.
 class TabStripBox : public QTabBar, public TabStrip {
  public:
   explicit TabStripBox(QWidget* parent);
@@ -65,6 +73,12 @@ class TabStripBox : public QTabBar, public TabStrip {
   void OnVisible() override;
   void OnTabs() override;
   void OnSelected() override;
+  void changeEvent(QEvent* e) override;
+
+ private:
+  // The laid-out rectangle in pixels, cut to the row of tabs.
+  void PlaceRow();
+  bool laidOut_ = false;
 };
 
 // Makes widget controls inside a window: a control whose container is a

@@ -62,6 +62,7 @@ QString GetRealValueText(int k, std::int32_t raw) {
 frmRealInstant::frmRealInstant() {
   setAttribute(Qt::WA_DeleteOnClose, true);
   TabStrip1 = std::make_unique<platform::TabStripBox>(this);
+  TabStrip1->setDrawBase(false);  // as in the trend window
   TabStrip1->Move(0, 0, 14895, 7725);
   Picture3 = new QWidget(this);
   platform::PlaceTwips(Picture3, 120, 360, 5055, 375);

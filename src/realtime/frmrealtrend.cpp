@@ -98,6 +98,10 @@ frmRealTrend::frmRealTrend() : detail::TrendFactory(this), RealTrendPictures(con
   lblState = new QLabel(panel);
   StateBox.w = lblState;
 
+  // The tabs of this window have always been drawn without a base line
+  // under them.
+  if (auto* tabs = dynamic_cast<QTabBar*>(TabStrip1.get())) tabs->setDrawBase(false);
+
   // Design geometry.
   TabStrip1->Move(0, 0, 9885, 5100);
   Picture2->Move(120, 360, 9700, 4680);

@@ -207,9 +207,8 @@ void frmEventlist::resizeEvent(QResizeEvent* e) {
 void frmEventlist::Form_Resize() {
   subSetCurFileFromCaption();
   const double w = platform::PixelsToTwips(width()), h = platform::PixelsToTwips(height());
+  // The strip spans the window; the grid lies where the tab's page would.
   TabStrip1->Move(0, 0, w, h);
-  // Only the row of tabs is drawn; the grid lies where the tab's page would.
-  TabStrip1->resize(TabStrip1->width(), std::min(TabStrip1->height(), TabStrip1->sizeHint().height()));
   platform::PlaceTwips(MSFlexGrid1, kGridLeft, kGridTop, std::max(0.0, w - 240), std::max(0.0, h - 630));
   platform::PlaceTwips(cmdSetting, std::max(0.0, Width() - (kButtonW + 150)), kButtonTop, kButtonW, kButtonH);
 }

@@ -109,7 +109,6 @@ void GroupView::ShareSelectedGroup() {
 
 void GroupView::PlaceGroupTabs(double left, double top, double outerWidth, double outerHeight) {
   TabStrip1->Move(left, top, std::max(0.0, outerWidth - 150), std::max(0.0, outerHeight - 665));
-  TabStrip1->resize(TabStrip1->width(), std::min(TabStrip1->height(), TabStrip1->sizeHint().height()));
 }
 
 }  // namespace trendview

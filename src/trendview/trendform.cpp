@@ -139,7 +139,6 @@ TrendForm::TrendForm(bool horizontal, std::int16_t slot)
     tabs->setExpanding(false);
     tabs->setDrawBase(false);
     tabs->lower();
-    tabs->installEventFilter(this);
   }
   for (int g = 1; g <= 9; ++g) TabStrip1->AddTab(QString::number(g), QStringLiteral("G%1").arg(g));
   SetDesignGeometry();
@@ -393,17 +392,6 @@ void TrendForm::Form_Resize() {
     if (!monitor_) subSetCurFileFromCaption();
     h ? subTrendResize() : subTrendResize_Ver();
   }
-}
-
-// The tab strip spans the window as designed, but on screen only its row of
-// tabs is drawn, so that its scroll buttons sit beside the tabs.
-bool TrendForm::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::Resize)
-    if (auto* tabs = qobject_cast<QTabBar*>(watched)) {
-      const int h = tabs->sizeHint().height();
-      if (h > 0 && tabs->height() > h) tabs->resize(tabs->width(), h);
-    }
-  return QWidget::eventFilter(watched, e);
 }
 
 void TrendForm::resizeEvent(QResizeEvent* e) {

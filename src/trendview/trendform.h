@@ -120,7 +120,6 @@ class TrendForm : public QWidget, private detail::FactoryHolder, public trend::T
  protected:
   void closeEvent(QCloseEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
-  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void subFileClose();

@@ -5,6 +5,8 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTabBar>
+#include <QToolButton>
 #include <filesystem>
 #include <random>
 
@@ -23,6 +25,7 @@
 #include "realtime/state.h"
 #include "realtime/trenddraw.h"
 #include "realtime/workfiles.h"
+#include "support/click.h"
 
 namespace {
 using namespace realtime;
@@ -649,6 +652,56 @@ TEST_F(TrendTest, WindowsOpenInViewAndCascadeAtTheirOpeningSize) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     AddChildHook = nullptr;
   }
+}
+
+// A 72-channel recorder with seven named groups: its tab row does not fit the
+// trend at the width it opens with. The scroll buttons stand beside the tabs
+// within the row, and the right one brings the all-channels tab into view,
+// which then selects all channels.
+TEST_F(TrendTest, TabRowThatDoesNotFitScrollsWithinItsRow) {
+  ASSERT_TRUE(StartPeer(true, 72));
+  static const char* const kNames[7] = {"1号ボイラ", "2号ボイラ", "給水ポンプ", "冷却水系統",
+                                         "排ガス処理", "燃料供給系", "蒸気ヘッダ"};
+  for (int g = 0; g < 7; ++g) {
+    QString members;
+    for (int j = 1; j <= 10; ++j) members += QString::number(10 * g + j) + (j < 10 ? "," : "");
+    ASSERT_TRUE(sim.Command(QStringLiteral("group %1 %2 %3").arg(g + 1).arg(QString::fromUtf8(kNames[g]), members)));
+  }
+  ASSERT_TRUE(sim.Command(QStringLiteral("group 8 - -")));
+  RealTrendDraw = nullptr;
+  auto* w = new frmRealTrend;
+  w->Form_Load();
+  w->show();
+  w->cmdStart_Click();
+  ASSERT_TRUE(RunUntil([] { return RealSampleSlot != 0; }));
+  ASSERT_EQ(w->TabStrip1->Count(), 8);
+  EXPECT_EQ(w->TabStrip1->Key(8), QStringLiteral("G9"));
+
+  auto* tabs = dynamic_cast<QTabBar*>(w->TabStrip1.get());
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_GT(tabs->sizeHint().width(), tabs->width()) << "the row must not fit";
+  EXPECT_EQ(w->TabStrip1->Width(), 9880);
+  EXPECT_EQ(w->TabStrip1->Height(), 5100);
+  const int row = tabs->tabRect(0).height();
+  QToolButton *left = nullptr, *right = nullptr;
+  for (QToolButton* b : tabs->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+    (b->arrowType() == Qt::LeftArrow ? left : right) = b;
+  ASSERT_TRUE(left && right);
+  for (QToolButton* b : {left, right}) {
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_TRUE(QRect(0, 0, tabs->width(), row).contains(b->geometry()));
+    EXPECT_EQ(b->height(), row);
+  }
+
+  for (int i = 0; i < 20 && right->isEnabled(); ++i) zvtest::Click(right, right->rect().center());
+  const QRect all = tabs->tabRect(7);
+  EXPECT_GE(all.left(), 0);
+  EXPECT_LE(all.right(), left->x());
+  zvtest::Click(tabs, all.center());
+  EXPECT_EQ(w->TabStrip1->SelectedItem(), 8);
+  EXPECT_EQ(RealSelGroup, 8);
+  EXPECT_EQ(w->UpDown3_0->Max(), 72);
+  delete w;
 }
 
 TEST_F(TrendTest, InstantValueTexts) {
