@@ -245,7 +245,7 @@ class InViewTest : public FourWindowsTest {
   }
 
   // Communication > real-time display against the simulator of the family,
-  // a run started and its first sample taken.
+  // a run started and the recorder's settings read.
   realtime::frmRealTrend* StartRealTime(int family) {
     if (!sim.StartTcp(family)) return nullptr;
     const std::string ini = core::IniPath();
@@ -262,10 +262,10 @@ class InViewTest : public FourWindowsTest {
     if (!t) return nullptr;
     t->cmdStart_Click();
     QDeadlineTimer dl(30000);
-    while (realtime::RealSampleSlot == 0 && !dl.hasExpired())
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    auto read = [family] { return realtime::RealPhase >= 6 && realtime::RealChCount == family; };
+    while (!read() && !dl.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     Flush();
-    return realtime::RealSampleSlot != 0 ? t : nullptr;
+    return read() ? t : nullptr;
   }
 
   // The instant window of the run, on the tab of all channels.
@@ -273,9 +273,12 @@ class InViewTest : public FourWindowsTest {
     t.cmdInst_Click();
     realtime::frmRealInstant* w = realtime::RealInstantWindow();
     if (!w) return nullptr;
-    w->TabStrip1->SetSelectedItem(w->TabStrip1->IndexOfKey(QStringLiteral("G9")));
+    const int all = w->TabStrip1->IndexOfKey(QStringLiteral("G9"));
+    // The recorder's groups come first: the window grows as it leaves them.
+    if (all <= 1 || w->TabStrip1->SelectedItem() == all) return nullptr;
+    w->TabStrip1->SetSelectedItem(all);
     Flush();
-    return w;
+    return realtime::RealSelGroup == 8 ? w : nullptr;
   }
 
   // The area shows no scroll bars and holds every child window wholly.

@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
         f->mnuWindowTileVertical_Click();
     }
   });
-  const int settle = recorder.isEmpty() ? 0 : 6000;
+  const int settle = recorder.isEmpty() ? 0 : 14000;
   if (!recorder.isEmpty())
     QTimer::singleShot(300 + settle, [&] {
       if (realtime::frmRealTrend* t = realtime::RealTrendWindow()) t->cmdInst_Click();
