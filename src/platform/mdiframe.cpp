@@ -94,8 +94,11 @@ class ChildWindowFrame : public QMdiSubWindow {
     QMdiSubWindow::resizeEvent(e);
     Placed();
   }
+  // Only as it opens: shown again with the main window, it stays as it was.
   void showEvent(QShowEvent* e) override {
     QMdiSubWindow::showEvent(e);
+    if (opened_) return;
+    opened_ = true;
     Placed();
   }
 
@@ -129,6 +132,7 @@ class ChildWindowFrame : public QMdiSubWindow {
     fitting_ = false;
   }
 
+  bool opened_ = false;
   bool byHand_ = false;
   bool users_ = false;
   bool fitting_ = false;
