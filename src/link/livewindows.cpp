@@ -189,10 +189,13 @@ void Show(QWidget* w) { host().AddChild(w); }
 
 frmComBargraph::frmComBargraph(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("Bar graph"));
-  TabStrip1 = NewTabs(this);
+  // The bars stand at fixed places: a smaller window scrolls them.
+  QWidget* client = platform::ScrolledClient(this);
+  platform::SetClientExtent(client, sizeHint());
+  TabStrip1 = NewTabs(client);
   platform::PlaceTwips(TabStrip1, 120, 120, 10935, 360);
   for (int i = 0; i < 10; ++i) {
-    Picture1[i] = new QFrame(this);
+    Picture1[i] = new QFrame(client);
     platform::PlaceTwips(Picture1[i], 240 + 1080 * i, 480, 1000, 4575);
     Back(Picture1[i], kPanelGrey);
     Picture2[i] = new QFrame(Picture1[i]);
@@ -290,9 +293,12 @@ void subComBarUpdate() {
 
 frmComInstantvalue::frmComInstantvalue(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("Instant value"));
-  TabStrip1 = NewTabs(this);
+  // The panels stand at fixed places: a smaller window scrolls them.
+  QWidget* client = platform::ScrolledClient(this);
+  platform::SetClientExtent(client, sizeHint());
+  TabStrip1 = NewTabs(client);
   platform::PlaceTwips(TabStrip1, 120, 120, 11295, 360);
-  auto* area = new QFrame(this);
+  auto* area = new QFrame(client);
   platform::PlaceTwips(area, 240, 480, 11055, 3375);
   for (int i = 0; i < 10; ++i) Panel[i] = NewPanel(area, 120 + 2160 * (i % 5), 120 + 1560 * (i / 5));
   connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });

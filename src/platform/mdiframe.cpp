@@ -5,20 +5,191 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace platform {
 
-MdiFrame::MdiFrame(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(this)) {
+namespace {
+
+// r kept within area: wholly where it fits, else as large as area but not
+// below least, at area's left or top edge.
+QRect FitInto(const QRect& r, const QRect& area, const QSize& least) {
+  const QSize size = r.size().boundedTo(area.size()).expandedTo(least);
+  return QRect(QPoint(std::clamp(r.x(), area.left(), std::max(area.left(), area.right() - size.width() + 1)),
+                      std::clamp(r.y(), area.top(), std::max(area.top(), area.bottom() - size.height() + 1))),
+               size);
+}
+
+// The inner area, which knows when its windows are arranged (cascade,
+// tiles) or scrolled rather than placed one by one.
+class ChildArea : public QMdiArea {
+ public:
+  using QMdiArea::QMdiArea;
+  bool Arranging() const { return arranging_ > 0; }
+
+  class Arrangement {
+   public:
+    explicit Arrangement(QMdiArea* area) : area_(dynamic_cast<ChildArea*>(area)) {
+      if (area_) ++area_->arranging_;
+    }
+    ~Arrangement() {
+      if (area_) --area_->arranging_;
+    }
+    Arrangement(const Arrangement&) = delete;
+    Arrangement& operator=(const Arrangement&) = delete;
+
+   private:
+    ChildArea* area_;
+  };
+
+  // What the area shows without scrolling while the windows other than
+  // except lie where they are: they alone decide its scroll bars.
+  QRect ViewBeside(const QMdiSubWindow* except) const {
+    QRect others;
+    for (const QMdiSubWindow* o : subWindowList())
+      if (o != except && o->isVisible() && !o->isMinimized() && !o->isMaximized()) others |= o->geometry();
+    const QSize full = contentsRect().size();
+    const QSize bars(verticalScrollBar()->sizeHint().width(), horizontalScrollBar()->sizeHint().height());
+    QSize view = full;
+    bool across = false, down = false;
+    // A scroll bar in one direction narrows the view in the other.
+    for (int pass = 0; pass < 2 && !others.isNull(); ++pass) {
+      across = across || others.left() < 0 || others.right() >= view.width();
+      down = down || others.top() < 0 || others.bottom() >= view.height();
+      view = full - QSize(down ? bars.width() : 0, across ? bars.height() : 0);
+    }
+    return QRect(QPoint(0, 0), view.expandedTo(QSize(1, 1)));
+  }
+
+ protected:
+  void scrollContentsBy(int dx, int dy) override {
+    const Arrangement scrolling(this);
+    QMdiArea::scrollContentsBy(dx, dy);
+  }
+
+ private:
+  int arranging_ = 0;
+};
+
+// A child window's frame: fits itself into the area's view when the program
+// places or sizes it, and is the user's once they move or size it by hand.
+class ChildWindowFrame : public QMdiSubWindow {
+ protected:
+  // Dragging the title or an edge, and the system menu's Move and Size
+  // (by keys or by the mouse), place the frame from within these.
+  void mouseMoveEvent(QMouseEvent* e) override {
+    const ByHand hand(this);
+    QMdiSubWindow::mouseMoveEvent(e);
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    const ByHand hand(this);
+    QMdiSubWindow::keyPressEvent(e);
+  }
+  void moveEvent(QMoveEvent* e) override {
+    QMdiSubWindow::moveEvent(e);
+    Placed();
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QMdiSubWindow::resizeEvent(e);
+    Placed();
+  }
+  // Only as it opens: shown again with the main window, it stays as it was.
+  void showEvent(QShowEvent* e) override {
+    QMdiSubWindow::showEvent(e);
+    if (opened_) return;
+    opened_ = true;
+    Placed();
+  }
+
+ private:
+  class ByHand {
+   public:
+    explicit ByHand(ChildWindowFrame* f) : f_(f), was_(f->byHand_) { f->byHand_ = true; }
+    ~ByHand() { f_->byHand_ = was_; }
+    ByHand(const ByHand&) = delete;
+    ByHand& operator=(const ByHand&) = delete;
+
+   private:
+    ChildWindowFrame* f_;
+    bool was_;
+  };
+
+  void Placed() {
+    if (isMinimized() || isMaximized()) return;
+    if (byHand_) {
+      users_ = true;
+      return;
+    }
+    const auto* area = dynamic_cast<const ChildArea*>(mdiArea());
+    if (users_ || fitting_ || !isVisible() || !area || area->Arranging()) return;
+    const QSize least = (widget() ? LeastClientSize(widget()) + FrameDecoration(this) : QSize()).expandedTo(minimumSize());
+    const QRect to = FitInto(geometry(), area->ViewBeside(this), least);
+    if (to == geometry()) return;
+    // A window whose resize handler gives it another size keeps that one.
+    fitting_ = true;
+    setGeometry(to);
+    fitting_ = false;
+  }
+
+  bool opened_ = false;
+  bool byHand_ = false;
+  bool users_ = false;
+  bool fitting_ = false;
+};
+
+// Keeps a scrolled client's area as large as its window.
+class FillWindow : public QObject {
+ public:
+  FillWindow(QWidget* w, QWidget* area) : QObject(area), area_(area) {
+    area->setGeometry(w->rect());
+    w->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Resize) area_->setGeometry(static_cast<QWidget*>(o)->rect());
+    return false;
+  }
+
+ private:
+  QWidget* area_;
+};
+
+}  // namespace
+
+MdiFrame::MdiFrame(QWidget* parent) : QMainWindow(parent), mdi_(new ChildArea(this)) {
   mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdi_);
 }
 
 QMdiSubWindow* MdiFrame::AddChild(QWidget* w) {
-  QMdiSubWindow* sub = mdi_->addSubWindow(w);
+  auto* frame = new ChildWindowFrame;
+  frame->setWidget(w);
+  QMdiSubWindow* sub = mdi_->addSubWindow(frame);
   sub->setAttribute(Qt::WA_DeleteOnClose);
   return sub;
 }
+
+void SetLeastClientSize(QWidget* w, const QSize& client) { w->setProperty("leastClientSize", client); }
+
+QSize LeastClientSize(const QWidget* w) {
+  const QVariant least = w->property("leastClientSize");
+  return least.isValid() ? least.toSize() : w->minimumSize();
+}
+
+QWidget* ScrolledClient(QWidget* w) {
+  auto* area = new QScrollArea(w);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  auto* client = new QWidget;
+  area->setWidget(client);
+  new FillWindow(w, area);
+  return client;
+}
+
+void SetClientExtent(QWidget* client, const QSize& extent) { client->setMinimumSize(extent); }
 
 void PlaceTwips(QWidget* w, double left, double top, double width, double height) {
   w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
@@ -92,11 +263,7 @@ void PlaceFrame(QWidget* w, const QRect& outer, const QSize& extra) {
 QRect FittedFrame(const QWidget* w, const QRect& area, bool fill, const QSize& wanted, const QSize& extra) {
   if (fill) return area;
   // A window that cannot be made as small keeps its least size.
-  const QSize outer = wanted.boundedTo(area.size()).expandedTo(w->minimumSize() + extra);
-  const QPoint at = w->frameGeometry().topLeft();
-  return QRect(QPoint(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - outer.width() + 1)),
-                      std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - outer.height() + 1))),
-               outer);
+  return FitInto(QRect(w->frameGeometry().topLeft(), wanted), area, w->minimumSize() + extra);
 }
 
 // Watches a window that was fitted before the window system framed it, and
@@ -207,6 +374,8 @@ double MdiFrame::ScaleHeight() const { return PixelsToTwips(mdi_->viewport()->he
 void MdiFrame::MoveChild(QWidget* childForm, double left, double top, double width, double height) {
   QWidget* w = ChildFrame(childForm);
   if (!w) w = childForm;
+  auto* sub = qobject_cast<QMdiSubWindow*>(w);
+  const ChildArea::Arrangement tile(sub ? sub->mdiArea() : nullptr);
   w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), std::max(1, TwipsToPixels(width)),
                  std::max(1, TwipsToPixels(height)));
 }
@@ -215,17 +384,6 @@ void MdiFrame::SetChildNormal(QWidget* childForm) {
   QWidget* w = ChildFrame(childForm);
   if (!w) w = childForm;
   if (w->isMinimized() || w->isMaximized()) w->showNormal();
-}
-
-void MdiFrame::MoveChildIntoView(QWidget* childForm) {
-  QWidget* w = ChildFrame(childForm);
-  if (!w) w = childForm;
-  const QWidget* area = w->parentWidget();
-  if (!area || w->isMinimized() || w->isMaximized()) return;
-  auto into = [](int at, int size, int extent) { return size <= extent ? std::clamp(at, 0, extent - size) : 0; };
-  const QRect g = w->geometry();
-  const QPoint to(into(g.x(), g.width(), area->width()), into(g.y(), g.height(), area->height()));
-  if (to != g.topLeft()) w->move(to);
 }
 
 // Qt's cascade arranges the windows in the area's window order and leaves
@@ -237,6 +395,7 @@ void MdiFrame::Cascade() {
   // Minimized windows take no part; they stay below.
   for (QMdiSubWindow* sub : order)
     if (!sub->isMinimized()) sub->raise();
+  const ChildArea::Arrangement cascade(mdi_);
   const QMdiArea::WindowOrder was = mdi_->activationOrder();
   mdi_->setActivationOrder(QMdiArea::StackingOrder);
   mdi_->cascadeSubWindows();

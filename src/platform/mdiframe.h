@@ -34,6 +34,19 @@ double MainFrameWidth(const QWidget* w);
 // The frame's border and title bar around a child window's client, in pixels.
 QSize FrameDecoration(const QMdiSubWindow* frame);
 
+// A child window's least client size in pixels: the size below which its
+// own layout will not let it go (a resize handler that enlarges it again).
+// The area never fits a window into its view below it. Without one, the
+// client's minimum size counts.
+void SetLeastClientSize(QWidget* w, const QSize& client);
+QSize LeastClientSize(const QWidget* w);
+
+// A client for a window whose controls stand at fixed places: made smaller
+// than extent, the window shows scroll bars that reach the rest. Controls
+// are placed on it as they would be on the window itself.
+QWidget* ScrolledClient(QWidget* w);
+void SetClientExtent(QWidget* client, const QSize& extent);
+
 // Keeps a top-level window's frame, title bar and borders included, within
 // area: made smaller where it is larger, then moved into it; with fill, the
 // frame takes the whole area. A window system frames a window only once it
@@ -46,6 +59,13 @@ enum class WindowState { Normal, Minimized, Maximized };
 class MdiFrame : public QMainWindow {
  public:
   explicit MdiFrame(QWidget* parent = nullptr);
+
+  // Child windows are kept within the view of the inner area (what it shows
+  // without scrolling) whenever the program opens, moves or sizes them: as
+  // large as the view at most, never below their least size (then at the
+  // view's top left). A window the user has moved or sized by hand, and a
+  // minimized or maximized one, is left as it is; so are the places that
+  // the cascade and the tiles give.
 
   QMdiArea* mdiArea() const { return mdi_; }
 
@@ -76,14 +96,10 @@ class MdiFrame : public QMainWindow {
   double ScaleWidth() const;
   double ScaleHeight() const;
 
-  // Places a child window inside the inner area, in twips.
+  // Places a child window inside the inner area, in twips, as an arrangement
+  // (a tile) places it: where it is put stands, also beyond the view.
   static void MoveChild(QWidget* childForm, double left, double top, double width, double height);
   static void SetChildNormal(QWidget* childForm);
-  // Moves a child window into the inner area: wholly where it fits, else to
-  // the area's left or top edge, so that the area shows as much of it as it
-  // holds.
-  static void MoveChildIntoView(QWidget* childForm);
-
   // The platform's cascade of the child windows, each at the size it opens
   // with: the others in their order, the active one last and on top, each
   // above the one before it, so that every title bar stays in sight.

@@ -61,16 +61,17 @@ QString GetRealValueText(int k, std::int32_t raw) {
 
 frmRealInstant::frmRealInstant() {
   setAttribute(Qt::WA_DeleteOnClose, true);
-  TabStrip1 = std::make_unique<platform::TabStripBox>(this);
+  client_ = platform::ScrolledClient(this);
+  TabStrip1 = std::make_unique<platform::TabStripBox>(client_);
   TabStrip1->setDrawBase(false);  // as in the trend window
   TabStrip1->Move(0, 0, 14895, 7725);
-  Picture3 = new QWidget(this);
+  Picture3 = new QWidget(client_);
   platform::PlaceTwips(Picture3, 120, 360, 5055, 375);
   lblTime = NewLabel(Picture3, 120, 40, 1215, 375, kGothic, 11.25, true);
   lblRealTime = NewLabel(Picture3, 1320, 0, 3495, 375, kArial, 14.25, true);
-  Picture2[0] = new QWidget(this);
+  Picture2[0] = new QWidget(client_);
   platform::PlaceTwips(Picture2[0], 120, 720, 14625, 3570);
-  Picture2[1] = new QWidget(this);
+  Picture2[1] = new QWidget(client_);
   platform::PlaceTwips(Picture2[1], 120, 4560, 14625, 2925);
   for (int j = 0; j < 10; ++j) {
     GroupTile& t = tiles[j];
@@ -99,6 +100,7 @@ frmRealInstant::frmRealInstant() {
     t.lblVal_All->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   }
   TabStrip1->Click = [this] { TabStrip1_Click(); };
+  platform::SetClientExtent(client_, sizeHint());
   SetOuterSize(15075, 4820);
 }
 
@@ -126,6 +128,7 @@ void frmRealInstant::SetOuterSize(double w, double h) {
 void frmRealInstant::SetLayoutSize(double w, double h) {
   layoutW_ = w;
   layoutH_ = h;
+  platform::SetClientExtent(client_, sizeHint());
   const QMdiSubWindow* sub = platform::ChildFrame(this);
   if (!sub || (!sub->isMinimized() && !sub->isMaximized())) SetOuterSize(w, h);
 }
@@ -253,8 +256,6 @@ void ShowRealInstant() {
   if (AddChildHook) AddChildHook(w);
   w->Form_Load();
   w->show();
-  // The area placed it as it was added; its load may have made it larger.
-  platform::MdiFrame::MoveChildIntoView(w);
 }
 
 }  // namespace realtime

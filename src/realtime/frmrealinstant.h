@@ -58,6 +58,8 @@ class frmRealInstant : public QWidget, public RealInstantControls {
   // The layout's size for the view shown; the window takes it in its normal
   // state.
   void SetLayoutSize(double w, double h);
+  // Holds the controls: their tiles cannot shrink with the window.
+  QWidget* client_ = nullptr;
   bool unloaded_ = false;
   double logicalW_ = 15075, logicalH_ = 4820;
   double layoutW_ = 15075, layoutH_ = 4820;

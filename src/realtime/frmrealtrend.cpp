@@ -22,6 +22,8 @@ namespace {
 constexpr double kFrameW = 120, kFrameH = 400;
 // The size it opens with, frame and caption included.
 constexpr double kOpenW = 10000, kOpenH = 5500;
+// The least size its resize handler lets it have.
+constexpr double kLeastW = 6400, kLeastH = 4100;
 
 QSize ClientPixels(double w, double h) {
   return QSize(std::max(1, platform::TwipsToPixels(w - kFrameW)), std::max(1, platform::TwipsToPixels(h - kFrameH)));
@@ -125,6 +127,7 @@ frmRealTrend::frmRealTrend() : detail::TrendFactory(this), RealTrendPictures(con
   TabStrip1->AddTab(QStringLiteral("Display all"), QStringLiteral("G9"));
   lblState->setText(core::UiText(19750));
   resize(ClientPixels(logicalW_, logicalH_));
+  platform::SetLeastClientSize(this, ClientPixels(kLeastW, kLeastH));
 
   TabStrip1->Click = [this] { TabStrip1_Click(); };
   UpDown1->Change = [this] { UpDown1_Change(); };
@@ -149,6 +152,8 @@ void ResizeClient(QWidget* w, QSize client) {
       deco = QSize(m.left() + m.right(), m.top() + m.bottom());
     }
     sub->resize(client + deco);
+    // The area may have fitted the frame into its view.
+    client = (sub->size() - deco).expandedTo(QSize(1, 1));
   }
   if (w->size() != client) w->resize(client);
 }
@@ -286,8 +291,8 @@ void frmRealTrend::Form_Resize() {
   if (st == platform::WindowState::Minimized) return;
   resizing_ = true;
   double w = Width(), h = Height();
-  if (h < 4100) h = 4100;
-  if (w < 6400) w = 6400;
+  if (h < kLeastH) h = kLeastH;
+  if (w < kLeastW) w = kLeastW;
   if (st != platform::WindowState::Maximized && RealZoomIdx < 3) {
     const double z = RealZoomTable[RealZoomIdx - 1] > 0 ? RealZoomTable[RealZoomIdx - 1] : 1;
     const std::int64_t q = platform::RoundToInt(15 / z);
@@ -363,8 +368,6 @@ void ShowRealTrend() {
   if (AddChildHook) AddChildHook(w);
   w->Form_Load();
   w->show();
-  // The area placed it as it was added; its load may have made it larger.
-  platform::MdiFrame::MoveChildIntoView(w);
 }
 
 }  // namespace realtime

@@ -93,6 +93,7 @@ TrendForm::TrendForm(bool horizontal, std::int16_t slot)
       logicalW_(kLoadW[horizontal]),
       logicalH_(kLoadH[horizontal]) {
   setAttribute(Qt::WA_DeleteOnClose, false);
+  platform::SetLeastClientSize(this, ClientPixels(kMinW[horizontal], kMinH[horizontal]));
   QWidget* frame = WidgetOf(*Picture2);
   UpDown1 = controls.NewUpDown(Picture2.get());
   UpDown2 = controls.NewUpDown(Picture2.get());
@@ -244,10 +245,14 @@ void TrendForm::SetOuterSize(double w, double h) {
   logicalW_ = w;
   logicalH_ = h;
   SetSize(w, h);
-  if (QMdiSubWindow* sub = Frame()) sub->resize(ClientPixels(w, h) + platform::FrameDecoration(sub));
-  // The frame's resize may have set another size meanwhile (a window below
-  // its least size is enlarged at once): the client keeps the last one.
-  const QSize client = ClientPixels(logicalW_, logicalH_);
+  QSize client = ClientPixels(w, h);
+  if (QMdiSubWindow* sub = Frame()) {
+    sub->resize(client + platform::FrameDecoration(sub));
+    // The frame's resize may have set another size meanwhile (a window below
+    // its least size is enlarged at once, the area fits it into its view):
+    // the client fills the frame as it ends up.
+    client = (sub->size() - platform::FrameDecoration(sub)).expandedTo(QSize(1, 1));
+  }
   if (size() != client) resize(client);
 }
 

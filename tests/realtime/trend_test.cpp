@@ -576,15 +576,15 @@ TEST_F(TrendTest, ClosingTheTrendLeavesNoEmptyFrame) {
 }
 
 // The real-time windows open beside the windows that fill the area's top
-// left: wholly in view where the area holds them, at least half of them in
-// view either way in a small area; also the instant window that grows as it
+// left, wholly in view: at the size they open with where the area holds
+// them, else as large as the view; also the instant window that grows as it
 // loads the view of all 72 channels. The cascade gives them the size they
 // open with.
 TEST_F(TrendTest, WindowsOpenInViewAndCascadeAtTheirOpeningSize) {
   struct Case {
     QSize area;
     bool allOf72;  // else the view of a group
-    bool whole;
+    bool opening;  // the area holds them at their opening size
   } cases[] = {
       {{1586, 882}, false, true},
       {{1586, 882}, true, true},
@@ -623,23 +623,21 @@ TEST_F(TrendTest, WindowsOpenInViewAndCascadeAtTheirOpeningSize) {
     frmRealInstant* inst = RealInstantWindow();
     ASSERT_NE(trend, nullptr);
     ASSERT_NE(inst, nullptr);
-    EXPECT_EQ(trend->Width(), 10000);
-    EXPECT_EQ(trend->Height(), 5500);
-    EXPECT_EQ(inst->Height(), instHeight);
+    if (c.opening) {
+      EXPECT_EQ(trend->Width(), 10000);
+      EXPECT_EQ(trend->Height(), 5500);
+      EXPECT_EQ(inst->Height(), instHeight);
+    }
     const std::pair<const char*, QWidget*> wins[] = {{"trend", trend}, {"instant", inst}};
     for (const auto& [name, w] : wins) {
       SCOPED_TRACE(name);
-      const QRect g = platform::ChildFrame(w)->geometry();
-      const QRect seen = g & QRect(QPoint(0, 0), c.area);
-      if (c.whole) {
-        EXPECT_EQ(seen, g);
-      } else {
-        EXPECT_GE(2 * seen.width(), g.width());
-        EXPECT_GE(2 * seen.height(), g.height());
-      }
-      EXPECT_EQ(w->size(), w->sizeHint());
+      QMdiSubWindow* sub = platform::ChildFrame(w);
+      const QRect g = sub->geometry();
+      EXPECT_EQ(g & QRect(QPoint(0, 0), c.area), g);
+      EXPECT_EQ(g.size(), (w->sizeHint() + platform::FrameDecoration(sub)).boundedTo(c.area));
+      EXPECT_EQ(w->size(), g.size() - platform::FrameDecoration(sub));
     }
-    frame.mdiArea()->cascadeSubWindows();
+    frame.Cascade();
     for (const auto& [name, w] : wins) {
       SCOPED_TRACE(name);
       EXPECT_EQ(w->size(), w->sizeHint());

@@ -11,7 +11,9 @@
 // trend; cascade, tileh, tilev: Window > cascade, tile in rows, tile in
 // columns; shrink: the trend window's frame dragged to 200 x 200 px;
 // realtime: the real-time trend and instant windows opened after the rest
-// (without a recorder); active: a click into the first file's trend makes
+// (without a recorder); recorder=N: the same against the recorder simulator
+// of the family N (30 or 72), a run started and the instant window opened on
+// all channels once samples come in; active: a click into the first file's trend makes
 // it active before the arrangement; preview: File > print preview at the
 // end; size=WxH: the main window's size; stored: the main window keeps the
 // placement stored for it; screen: the whole screen is written, window
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QTimer>
 
 #include "core/settings.h"
@@ -40,6 +43,8 @@
 #include "tables/frmchohyo.h"
 #include "realtime/frmrealinstant.h"
 #include "realtime/frmrealset.h"
+#include "realtime/frmrealtrend.h"
+#include "realtime/state.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -55,7 +60,7 @@ int main(int argc, char** argv) {
   bool shrink = false;
   bool realTime = false, active = false, previewAtEnd = false, stored = false, screen = false;
   QSize size;
-  QString arrange;
+  QString arrange, recorder;
   int scales = 1;
   for (; first < argc; ++first) {
     const QString a = QString::fromLocal8Bit(argv[first]);
@@ -73,6 +78,8 @@ int main(int argc, char** argv) {
       shrink = true;
     else if (a == QLatin1String("realtime"))
       realTime = true;
+    else if (a.startsWith(QLatin1String("recorder=")))
+      realTime = true, recorder = a.mid(9);
     else if (a == QLatin1String("active"))
       active = true;
     else if (a == QLatin1String("preview"))
@@ -90,7 +97,17 @@ int main(int argc, char** argv) {
     else
       break;
   }
+  QProcess sim;
+  int port = 0;
+  if (!recorder.isEmpty()) {
+    sim.start(QStringLiteral(ZV_RECSIM_BINARY),
+              {QStringLiteral("--family"), recorder, QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")});
+    if (!sim.waitForStarted(5000) || !sim.waitForReadyRead(5000)) return 1;
+    // "tcp 127.0.0.1 PORT"
+    port = QString::fromLatin1(sim.readLine()).trimmed().section(QLatin1Char(' '), 2, 2).toInt();
+  }
   if (!shell::Main()) return 1;
+  if (port) realtime::RealTcpPort = port;
   shell::frmMain* f = core::MainForm;
   if (max)
     f->setGeometry(QGuiApplication::primaryScreen()->geometry());
@@ -155,7 +172,8 @@ int main(int argc, char** argv) {
       });
       f->mnuCommRealTime_Click();
       platform::SetModalHandler({});
-      realtime::ShowRealInstant();
+      if (recorder.isEmpty()) realtime::ShowRealInstant();
+      else if (realtime::frmRealTrend* t = realtime::RealTrendWindow()) t->cmdStart_Click();
     }
     if (active)
       if (QWidget* trend = shell::targets::TrendWindowOf(1)) f->mdiArea()->setActiveSubWindow(f->ChildFrameOf(trend));
@@ -172,11 +190,23 @@ int main(int argc, char** argv) {
         f->mnuWindowTileVertical_Click();
     }
   });
-  if (previewAtEnd) QTimer::singleShot(1500, [&] { f->mnuFileV_Click(); });
-  QTimer::singleShot(2500, [&] {
+  const int settle = recorder.isEmpty() ? 0 : 14000;
+  if (!recorder.isEmpty())
+    QTimer::singleShot(300 + settle, [&] {
+      if (realtime::frmRealTrend* t = realtime::RealTrendWindow()) t->cmdInst_Click();
+      if (realtime::frmRealInstant* w = realtime::RealInstantWindow())
+        w->TabStrip1->SetSelectedItem(w->TabStrip1->IndexOfKey(QStringLiteral("G9")));
+    });
+  if (previewAtEnd) QTimer::singleShot(1500 + settle, [&] { f->mnuFileV_Click(); });
+  QTimer::singleShot(2500 + settle, [&] {
     if (screen) QGuiApplication::primaryScreen()->grabWindow(0).save(out);
     else f->grab().save(out);
     QApplication::exit(0);
   });
-  return app.exec();
+  const int rc = app.exec();
+  if (!recorder.isEmpty()) {
+    sim.closeWriteChannel();
+    sim.waitForFinished(3000);
+  }
+  return rc;
 }
