@@ -224,6 +224,15 @@ QSize FrameDecoration(const QMdiSubWindow* frame) {
   return QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
+void SetClientSize(QWidget* w, QSize client) {
+  if (QMdiSubWindow* sub = ChildFrame(w)) {
+    const QSize deco = FrameDecoration(sub);
+    sub->resize(client + deco);
+    client = (sub->size() - deco).expandedTo(QSize(1, 1));
+  }
+  if (w->size() != client) w->resize(client);
+}
+
 QSize ClientSizeFor(const QWidget* w, double width, double height) {
   QSize client(TwipsToPixels(width), TwipsToPixels(height));
   if (const QMdiSubWindow* sub = ChildFrame(w)) client -= FrameDecoration(sub);

@@ -25,6 +25,10 @@ double OuterHeight(const QWidget* w);
 // Sets the outer size of a child window in twips: its frame's, or its own
 // without one.
 void SetOuterSize(QWidget* w, double width, double height);
+// Gives a child window this client size, its frame growing with it; the
+// client then fills the frame as it ends up (the area may have fitted it
+// into its view, or enlarged it to its least size).
+void SetClientSize(QWidget* w, QSize client);
 // The client size that the child window's frame turns into the outer size
 // given in twips (that size itself without a frame).
 QSize ClientSizeFor(const QWidget* w, double width, double height);

@@ -122,7 +122,7 @@ double frmRealInstant::Height() const {
 void frmRealInstant::SetOuterSize(double w, double h) {
   logicalW_ = w;
   logicalH_ = h;
-  ResizeClient(this, QSize(platform::TwipsToPixels(w - kFrameW), platform::TwipsToPixels(h - kFrameH)));
+  platform::SetClientSize(this, QSize(platform::TwipsToPixels(w - kFrameW), platform::TwipsToPixels(h - kFrameH)));
 }
 
 void frmRealInstant::SetLayoutSize(double w, double h) {

@@ -144,20 +144,6 @@ frmRealTrend::~frmRealTrend() {
   if (g_window == this) g_window = nullptr;
 }
 
-void ResizeClient(QWidget* w, QSize client) {
-  if (QMdiSubWindow* sub = platform::ChildFrame(w)) {
-    QSize deco = sub->size() - w->size();
-    if (deco.width() < 0 || deco.height() < 0 || !sub->isVisible()) {
-      const QMargins m = sub->contentsMargins();
-      deco = QSize(m.left() + m.right(), m.top() + m.bottom());
-    }
-    sub->resize(client + deco);
-    // The area may have fitted the frame into its view.
-    client = (sub->size() - deco).expandedTo(QSize(1, 1));
-  }
-  if (w->size() != client) w->resize(client);
-}
-
 QMdiSubWindow* frmRealTrend::Frame() const { return platform::ChildFrame(this); }
 
 platform::WindowState frmRealTrend::WindowState() const {
@@ -183,7 +169,7 @@ double frmRealTrend::Height() const {
 void frmRealTrend::SetOuterSize(double w, double h) {
   logicalW_ = w;
   logicalH_ = h;
-  ResizeClient(this, ClientPixels(w, h));
+  platform::SetClientSize(this, ClientPixels(w, h));
   Form_Resize();
 }
 

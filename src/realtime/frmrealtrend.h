@@ -96,9 +96,6 @@ class frmRealTrend : public QWidget,
   bool unloaded_ = false;
 };
 
-// Gives a child window this client size, its MDI frame growing with it.
-void ResizeClient(QWidget* w, QSize client);
-
 // Builds the tab row of a tab strip from the groups (non-empty groups in
 // order, then all channels); the instant window uses it too.
 void BuildGroupTabs(platform::TabStrip& tabs);

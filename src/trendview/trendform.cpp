@@ -245,15 +245,7 @@ void TrendForm::SetOuterSize(double w, double h) {
   logicalW_ = w;
   logicalH_ = h;
   SetSize(w, h);
-  QSize client = ClientPixels(w, h);
-  if (QMdiSubWindow* sub = Frame()) {
-    sub->resize(client + platform::FrameDecoration(sub));
-    // The frame's resize may have set another size meanwhile (a window below
-    // its least size is enlarged at once, the area fits it into its view):
-    // the client fills the frame as it ends up.
-    client = (sub->size() - platform::FrameDecoration(sub)).expandedTo(QSize(1, 1));
-  }
-  if (size() != client) resize(client);
+  platform::SetClientSize(this, ClientPixels(w, h));
 }
 
 QSize TrendForm::sizeHint() const {
